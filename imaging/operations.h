@@ -22,19 +22,31 @@ namespace Module1 {
 void InvertColors(forms::PictureBox& surface, forms::ProgressIndicator& progress);
 
 // Every pixel over x 1..W, y 1..H becomes grey g = nearest((70 R + 150 G +
-// 29 B) / 255); column 0 and row 0 are never visited. White gives 249.
+// 29 B) / 255); column 0 and row 0 are never visited. White gives 249. Ends
+// with the shared variables holding the outside read at (W, H).
 void ToGrayscale(forms::PictureBox& surface, forms::ProgressIndicator& progress);
 
-// 3x3 filter with Coef11..Coef33 over a copy of the surface; see the
-// implementation for the exact single-precision order of summation.
+// 3x3 filter with Coef11..Coef33 (row, column; Coef22 weighs the pixel
+// itself) over a copy of x 0..W, y 0..H taken first, outside points copied as
+// red 255, green 0, blue 0. Each interior pixel x 1..W-1, y 1..H-1 and each
+// channel gets s = k11 v(x-1,y-1) + k12 v(x,y-1) + ... + k33 v(x+1,y+1),
+// summed in that order with every product and partial sum rounded to single
+// precision; s < 0 gives 0, s > 255 gives 255, a NaN sum 0, otherwise the
+// nearest byte, ties to even. Ends with the shared components holding the
+// result at (W-1, H-1), or the outside read at (W, H) when there is no
+// interior; PixelColor holds the read at (W, H).
 void ApplyFilter3x3(forms::PictureBox& surface, forms::ProgressIndicator& progress);
 
-// Contour emphasis: d = 2 (|c - left| + |c - up|) on grey levels, drawn as
-// grey min(d, 255).
+// Both contour operations copy the grey level nearest((70 R + 150 G + 29 B) /
+// 255) of x 0..W, y 0..H first (70 outside), then compare each interior pixel
+// with its left and upper neighbours in that copy. They end with the shared
+// variables holding the outside read at (W, H).
+//
+// Contour emphasis: d = 2 (|c - left| + |c - up|), drawn as grey min(d, 255).
 void EmphasizeContours(forms::PictureBox& surface, forms::ProgressIndicator& progress);
 
-// Contour recognition: the foreground colour where a grey level differs from
-// the left or upper neighbour by more than 20, white elsewhere.
+// Contour recognition: the surface's foreground colour where the grey level
+// differs from the left or upper neighbour's by more than 20, white elsewhere.
 void RecognizeContours(forms::PictureBox& surface, forms::ProgressIndicator& progress);
 
 // Loads a JPEG or BMP file into the surface, fitted into the first-seen size
