@@ -46,6 +46,12 @@ HWND HandleOf(QWidget* window, MessageHandler* handler) {
     return hwnd;
 }
 
+void DetachMessageHandler(QWidget* window) {
+    Registry& r = TheRegistry();
+    if (auto it = r.byWidget.constFind(window); it != r.byWidget.constEnd())
+        r.byHandle[*it].handler = nullptr;
+}
+
 QWidget* WindowFromHandle(HWND hwnd) {
     const Registry& r = TheRegistry();
     auto it = r.byHandle.constFind(hwnd);
@@ -56,9 +62,12 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Registry& r = TheRegistry();
     LRESULT answer = 0;
     auto it = r.byHandle.constFind(hwnd);
-    if (it != r.byHandle.constEnd() && it->window && it->handler)
-        answer = it->handler->WindowProc(msg, wParam, lParam);
-    if (r.hook) r.hook(SentMessage{hwnd, msg, wParam, lParam, answer});
+    if (it != r.byHandle.constEnd() && it->window && it->handler) {
+        MessageHandler* handler = it->handler;  // the handler may register windows
+        answer = handler->WindowProc(msg, wParam, lParam);
+    }
+    // A copy: the hook may replace itself while it runs.
+    if (MessageHook hook = r.hook) hook(SentMessage{hwnd, msg, wParam, lParam, answer});
     return answer;
 }
 

@@ -33,6 +33,12 @@ public:
 // messages sent to the handle; without one every message answers 0.
 HWND HandleOf(QWidget* window, MessageHandler* handler = nullptr);
 
+// Stops delivering messages to the window's handler; its handle then answers
+// 0 like a destroyed window's. A handler calls this from its destructor, so no
+// message reaches it half-destroyed (a widget leaves the registry only once
+// QObject's destructor runs, after the derived parts are gone).
+void DetachMessageHandler(QWidget* window);
+
 // The widget a handle names, or nullptr.
 QWidget* WindowFromHandle(HWND hwnd);
 
