@@ -1,9 +1,8 @@
 #include "forms/picture.h"
 
 #include "forms/atomic_file.h"
+#include "forms/picture_file.h"
 
-#include <QFileInfo>
-#include <QImageReader>
 #include <QtEndian>
 #include <atomic>
 
@@ -26,18 +25,7 @@ Picture::Picture(QImage image) : image_(std::move(image)) {
 
 LoadedPicture LoadPicture(const QString& path) {
     if (path.isEmpty()) return {Picture(), {}};
-    QFileInfo info(path);
-    if (!info.exists()) return {Picture(), QStringLiteral("El archivo no existe.")};
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);  // photos carry their orientation in EXIF
-    const QByteArray format = reader.format();
-    if (format != "jpeg" && format != "bmp")
-        return {Picture(), QStringLiteral("No es una imagen JPEG ni BMP.")};
-    QImage image = reader.read();
-    if (image.isNull())
-        return {Picture(), QStringLiteral("No se pudo leer la imagen: %1").arg(reader.errorString())};
-    return {Picture(image.convertToFormat(QImage::Format_RGB32)), {}};
+    return PictureFile(path).Read();
 }
 
 QByteArray EncodeBmp24(const QImage& source) {

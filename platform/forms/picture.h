@@ -35,8 +35,10 @@ struct LoadedPicture {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Loads a JPEG or BMP file; the format is taken from the content, not the
-// extension. An empty path gives the empty picture. Shows no UI.
+// Loads a JPEG or BMP file, upright (EXIF orientation applied); the format is
+// taken from the content, not the extension. An empty path gives the empty
+// picture. A missing, unreadable, cut-short or oversized file, or one that is
+// not a JPEG or BMP, gives the reason (see PictureFile). Shows no UI.
 LoadedPicture LoadPicture(const QString& path);
 
 // Writes a picture as a 24-bit uncompressed BMP (rows bottom-up, no colour

@@ -115,7 +115,19 @@ void PictureBox::PaintPicture(const Picture& picture, double dx, double dy, doub
                         part.height() * ky);
     QPainter p(&image_);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, picture.Image(), part);
+    if (target.width() < part.width() / 2 || target.height() < part.height() / 2) {
+        // The painter's smooth sampling skips and weighs source pixels
+        // unevenly when shrinking by more than half, and a large photo turns
+        // to grain: shrink by area averaging to the target's whole-pixel size
+        // instead, and copy that.
+        const QRect aligned = part.toAlignedRect();
+        const QImage& whole = picture.Image();
+        const QImage source = aligned == whole.rect() ? whole : whole.copy(aligned);
+        const QSize size(std::max(1L, std::lrint(target.width())), std::max(1L, std::lrint(target.height())));
+        p.drawImage(target.topLeft(), source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    } else {
+        p.drawImage(target, picture.Image(), part);
+    }
     update();
 }
 

@@ -57,8 +57,9 @@ public:
     void SetPicture(const Picture& picture);
 
     // Draws the source rectangle of a picture stretched onto the destination
-    // rectangle (smooth scaling). A source reaching past the picture draws
-    // only the part that exists, at the same scale.
+    // rectangle (smooth scaling; a shrink by more than half averages areas and
+    // lands on whole pixels). A source reaching past the picture draws only
+    // the part that exists, at the same scale.
     void PaintPicture(const Picture& picture, double dx, double dy, double dw, double dh,
                       double sx, double sy, double sw, double sh);
 

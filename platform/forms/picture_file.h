@@ -1,0 +1,63 @@
+#pragma once
+// A JPEG or BMP file opened for reading. Opening reads only what is needed to
+// know the picture's format and size and to tell whether the file is whole;
+// the pixels are decoded by Read(), at full size or straight to a smaller one,
+// so a caller can choose the size from the header before paying for a decode.
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QSize>
+#include <QString>
+
+#include "forms/picture.h"
+
+namespace forms {
+
+class PictureFile {
+public:
+    // Opens the file and checks it: it exists and can be read, its content
+    // (not its extension) is JPEG or BMP, its pixels would fit the decoder's
+    // allocation limit, and it is not cut short. Error() says what failed.
+    explicit PictureFile(const QString& path);
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    // Empty when the file can be decoded; otherwise the reason in Spanish.
+    const QString& Error() const { return error_; }
+    bool ok() const { return error_.isEmpty(); }
+
+    // Size as shown, the EXIF orientation applied (a portrait photo stored
+    // sideways reports its upright size).
+    QSize Size() const { return shown_; }
+
+    // Decodes the picture upright. With a valid size smaller than Size(), the
+    // picture comes back scaled to exactly that size with an area-averaging
+    // filter; a JPEG is then reduced by the decoder itself (1/2, 1/4 or 1/8 in
+    // the DCT) first, so a large photo is never decoded at full size.
+    LoadedPicture Read(QSize size = {});
+
+private:
+    QString Check();
+
+    QFile file_;
+    QBuffer buffer_;  // over the file mapped into memory: no copy of its bytes
+    QImageReader reader_;
+    QByteArray format_;  // "jpeg" or "bmp"
+    QSize stored_;       // as stored, before the orientation
+    QSize shown_;
+    bool swapsAxes_ = false;  // the orientation turns the picture a quarter
+    QString error_;
+};
+
+// Reasons a picture file cannot be loaded, as shown to the user.
+namespace picture_errors {
+inline const char* const kNoPath = "No se ha indicado ningún archivo.";
+inline const char* const kMissing = "El archivo no existe.";
+inline const char* const kUnreadable = "No se puede leer el archivo.";
+inline const char* const kNotAnImage = "El archivo no es una imagen JPEG ni BMP.";
+inline const char* const kDamaged = "La imagen está incompleta o dañada.";
+inline const char* const kTooLarge = "La imagen es demasiado grande para abrirla.";
+}  // namespace picture_errors
+
+}  // namespace forms

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include "forms/picture_file.h"
+#include "forms/picturebox.h"
+#include "module1.h"
+#include "operations.h"
+
+// Readable failure messages for the Spanish reasons.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace Module1;
+namespace errors = forms::picture_errors;
+
+namespace {
+
+constexpr QRgb kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
+
+// Top-left red, top-right green, bottom-left blue, bottom-right white: a
+// picture whose placement and orientation can be read from four pixels.
+QImage Quadrants(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kWhite));
+    return img;
+}
+
+QByteArray Encode(const QImage& img, const char* format, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(95);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(img)) << writer.errorString().toStdString();
+    return bytes;
+}
+
+// An APP1 Exif segment (big-endian TIFF, one IFD entry: Orientation) followed
+// by `extra` bytes, spliced in right after SOI.
+QByteArray WithExif(const QByteArray& jpeg, int orientation, const QByteArray& extra = {}) {
+    QByteArray tiff = QByteArray::fromHex("4D4D002A00000008" "0001" "011200030000000100") +
+                      char(orientation) + QByteArray::fromHex("0000" "00000000") + extra;
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment = QByteArray::fromHex("FFE1");
+    segment += char((payload.size() + 2) >> 8);
+    segment += char((payload.size() + 2) & 0xFF);
+    return jpeg.left(2) + segment + payload + jpeg.mid(2);
+}
+
+// Colour distance tolerant of JPEG's rounding.
+bool Near(int32_t colour, QRgb expected, int tolerance = 40) {
+    const QRgb c = forms::PictureBox::ToRgb(colour);
+    return std::abs(qRed(c) - qRed(expected)) <= tolerance && std::abs(qGreen(c) - qGreen(expected)) <= tolerance &&
+           std::abs(qBlue(c) - qBlue(expected)) <= tolerance;
+}
+
+class LoadPictureFittedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        FitState = {};
+        box_.Move(0, 0, 593, 593);
+    }
+
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    // A picture whose outer size on the working surface is w x h.
+    QString Outer(int w, int h, const char* format = "bmp") {
+        return Write(QString("p%1x%2.%3").arg(w).arg(h).arg(format), Encode(Quadrants(w - 4, h - 4), format));
+    }
+
+    QTemporaryDir dir_;
+    forms::PictureBox box_;
+};
+
+TEST_F(LoadPictureFittedTest, FitsIntoTheFirstSeenSizeKeepingTheAspect) {
+    // Sizes are outer sizes after auto-size; the first-seen size is 593 x 593.
+    struct Row {
+        const char* name;
+        int w, h;
+        float width, height;  // surface size afterwards
+        bool fitted;
+    };
+    const Row rows[] = {
+        {"wider", 1000, 500, 593, 296.5f, true},
+        {"taller", 500, 1000, 296.5f, 593, true},
+        {"same shape larger", 1000, 1000, 593, 593, true},
+        {"wider only", 600, 100, 593, float(593.0 / 6.0), true},
+        {"exactly the first-seen size", 593, 593, 593, 593, false},
+        {"smaller", 400, 300, 400, 300, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FitState = {};
+        box_.Move(0, 0, 593, 593);
+        FitState.FittedWidth = FitState.FittedHeight = -7;  // untouched unless fitted
+        ASSERT_EQ(LoadPictureFitted(box_, Outer(r.w, r.h)), QString());
+        EXPECT_EQ(box_.Width(), r.width);
+        EXPECT_EQ(box_.Height(), r.height);
+        EXPECT_EQ(box_.AutoSize(), 0);
+        EXPECT_EQ(FitState.FirstBoxKnown, 1);
+        EXPECT_EQ(FitState.FirstBoxWidth, 593.0);
+        EXPECT_EQ(FitState.FirstBoxHeight, 593.0);
+        EXPECT_EQ(FitState.FirstBoxAspect, 1.0);
+        if (r.fitted) {
+            EXPECT_EQ(float(FitState.FittedWidth), r.width);
+            EXPECT_EQ(float(FitState.FittedHeight), r.height);
+        } else {
+            EXPECT_EQ(FitState.FittedWidth, -7.0);
+        }
+    }
+}
+
+TEST_F(LoadPictureFittedTest, ComparesWithTheFirstSeenSizeNotTheCurrentOne) {
+    ASSERT_EQ(LoadPictureFitted(box_, Outer(400, 300)), QString());
+    EXPECT_EQ(box_.Width(), 400.0f);
+    EXPECT_EQ(box_.Height(), 300.0f);
+    ASSERT_EQ(LoadPictureFitted(box_, Outer(590, 590)), QString());
+    EXPECT_EQ(box_.Width(), 590.0f);
+    EXPECT_EQ(box_.Height(), 590.0f);
+    EXPECT_TRUE(Near(box_.Point(585, 585), kWhite, 0)) << "shown at its own size";
+    ASSERT_EQ(LoadPictureFitted(box_, Outer(1000, 500)), QString());
+    EXPECT_EQ(box_.Width(), 593.0f);
+    EXPECT_EQ(box_.Height(), 296.5f);
+}
+
+TEST_F(LoadPictureFittedTest, FirstCallRecordsTheFirstSeenSizeEvenWhenItsFileFails) {
+    EXPECT_EQ(LoadPictureFitted(box_, dir_.filePath("missing.jpg")), QString(errors::kMissing));
+    EXPECT_EQ(FitState.FirstBoxKnown, 1);
+    EXPECT_EQ(FitState.FirstBoxWidth, 593.0);
+    // Later size changes of the surface do not move the first-seen size.
+    box_.Move(0, 0, 200, 100);
+    ASSERT_EQ(LoadPictureFitted(box_, Outer(1000, 500)), QString());
+    EXPECT_EQ(box_.Width(), 593.0f);
+    EXPECT_EQ(box_.Height(), 296.5f);
+}
+
+TEST_F(LoadPictureFittedTest, TakesTheFirstSeenShapeFromANonSquareSurface) {
+    box_.Move(0, 0, 404, 204);  // aspect 1.98
+    ASSERT_EQ(LoadPictureFitted(box_, Outer(1000, 400)), QString());  // b = 2.5: wider
+    EXPECT_EQ(box_.Width(), 404.0f);
+    EXPECT_EQ(box_.Height(), 161.6f);
+    ASSERT_EQ(LoadPictureFitted(box_, Outer(300, 300)), QString());  // b = 1: taller
+    EXPECT_EQ(box_.Width(), 204.0f);
+    EXPECT_EQ(box_.Height(), 204.0f);
+    EXPECT_DOUBLE_EQ(FitState.FirstBoxAspect, 404.0 / 204.0);
+}
+
+TEST_F(LoadPictureFittedTest, LargePictureIsShrunkWithAllItsContentVisible) {
+    // 1600 x 1200 drawn into 593 x 445.1: each quadrant must land in the
+    // matching quarter of the surface, not be cut off at its own scale.
+    ASSERT_EQ(LoadPictureFitted(box_, Write("big.jpg", Encode(Quadrants(1600, 1200), "jpeg"))), QString());
+    EXPECT_EQ(box_.Width(), 593.0f);
+    EXPECT_EQ(box_.Height(), float(593.0 / (1604.0 / 1204.0)));
+    const int w = box_.DrawableWidth(), h = box_.DrawableHeight();
+    EXPECT_EQ(w, 589);
+    EXPECT_EQ(h, 441);
+    EXPECT_TRUE(Near(box_.Point(w / 4, h / 4), kRed));
+    EXPECT_TRUE(Near(box_.Point(3 * w / 4, h / 4), kGreen));
+    EXPECT_TRUE(Near(box_.Point(w / 4, 3 * h / 4), kBlue));
+    EXPECT_TRUE(Near(box_.Point(3 * w / 4, 3 * h / 4), kWhite));
+    EXPECT_TRUE(Near(box_.Point(w - 1, h - 1), kWhite)) << "the last pixel shows the picture's corner";
+    EXPECT_EQ(box_.Point(w, h), -1);
+    EXPECT_EQ(box_.Image().Image().size(), QSize(w, h)) << "saving gives what is seen";
+}
+
+TEST_F(LoadPictureFittedTest, FormatComesFromTheContentNotTheName) {
+    ASSERT_EQ(LoadPictureFitted(box_, Write("bmp.jpg", Encode(Quadrants(20, 10), "bmp"))), QString());
+    EXPECT_EQ(box_.Width(), 24.0f);
+    ASSERT_EQ(LoadPictureFitted(box_, Write("jpeg.bmp", Encode(Quadrants(30, 10), "jpeg"))), QString());
+    EXPECT_EQ(box_.Width(), 34.0f);
+    ASSERT_EQ(LoadPictureFitted(box_, Write("prog.jpg", Encode(Quadrants(40, 10), "jpeg", true))), QString());
+    EXPECT_EQ(box_.Width(), 44.0f) << "a progressive JPEG is whole too";
+}
+
+TEST_F(LoadPictureFittedTest, PhotoIsTurnedUprightByItsExifOrientation) {
+    // Orientation 6: stored turned a quarter anticlockwise, shown turned a
+    // quarter clockwise, so the stored top-left (red) goes to the top-right.
+    const QByteArray jpeg = WithExif(Encode(Quadrants(60, 40), "jpeg"), 6);
+    ASSERT_EQ(LoadPictureFitted(box_, Write("exif.jpg", jpeg)), QString());
+    EXPECT_EQ(box_.Width(), 44.0f);
+    EXPECT_EQ(box_.Height(), 64.0f);
+    EXPECT_TRUE(Near(box_.Point(10, 15), kBlue));
+    EXPECT_TRUE(Near(box_.Point(30, 15), kRed));
+    EXPECT_TRUE(Near(box_.Point(10, 45), kWhite));
+    EXPECT_TRUE(Near(box_.Point(30, 45), kGreen));
+}
+
+TEST_F(LoadPictureFittedTest, LargeUprightPhotoIsFittedByItsShownSize) {
+    // 1200 x 600 stored sideways is a 600 x 1200 portrait: fitted as taller.
+    const QByteArray jpeg = WithExif(Encode(Quadrants(1196, 596), "jpeg"), 6);
+    ASSERT_EQ(LoadPictureFitted(box_, Write("portrait.jpg", jpeg)), QString());
+    EXPECT_EQ(box_.Width(), 296.5f);
+    EXPECT_EQ(box_.Height(), 593.0f);
+    const int w = box_.DrawableWidth(), h = box_.DrawableHeight();
+    EXPECT_TRUE(Near(box_.Point(w / 4, h / 4), kBlue));
+    EXPECT_TRUE(Near(box_.Point(3 * w / 4, h / 4), kRed));
+}
+
+TEST_F(LoadPictureFittedTest, UnloadableFileIsReportedAndTheSurfaceKeepsItsPicture) {
+    const QByteArray jpeg = Encode(Quadrants(300, 200), "jpeg");
+    const QByteArray bmp = Encode(Quadrants(30, 20), "bmp");
+    // A thumbnail inside the Exif segment carries its own end marker: the
+    // cut must still be found in the main picture's data.
+    const QByteArray withThumbnail = WithExif(jpeg, 1, QByteArray::fromHex("FFD8FFD9"));
+    QByteArray hugeBmp = bmp;
+    qToLittleEndian<int32_t>(100000, hugeBmp.data() + 18);
+    qToLittleEndian<int32_t>(100000, hugeBmp.data() + 22);
+    QDir(dir_.path()).mkdir("carpeta.jpg");
+
+    struct Row {
+        const char* name;
+        QString path;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"empty path", QString(), errors::kNoPath},
+        {"missing file", dir_.filePath("nada.jpg"), errors::kMissing},
+        {"a folder", dir_.filePath("carpeta.jpg"), errors::kUnreadable},
+        {"empty file", Write("vacio.jpg", {}), errors::kNotAnImage},
+        {"text named .jpg", Write("nota.jpg", "esto no es una imagen"), errors::kNotAnImage},
+        {"PNG", Write("dibujo.png", Encode(Quadrants(30, 20), "png")), errors::kNotAnImage},
+        {"cut-short JPEG", Write("cortada.jpg", jpeg.left(jpeg.size() / 2)), errors::kDamaged},
+        {"cut-short JPEG with a thumbnail",
+         Write("miniatura.jpg", withThumbnail.left(withThumbnail.size() - 200)), errors::kDamaged},
+        {"JPEG header only", Write("cabecera.jpg", jpeg.left(jpeg.indexOf("\xFF\xDA"))), errors::kDamaged},
+        {"cut-short BMP", Write("cortada.bmp", bmp.left(bmp.size() - 10)), errors::kDamaged},
+        {"BMP claiming 100000 x 100000", Write("enorme.bmp", hugeBmp), errors::kTooLarge},
+    };
+
+    ASSERT_EQ(LoadPictureFitted(box_, Outer(104, 84)), QString());
+    box_.PSet(3, 3, 0x123456);  // drawn after loading: must survive too
+    const QImage pixels = box_.Image().Image();
+    const uint32_t handle = box_.GetPicture().Handle();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(LoadPictureFitted(box_, r.path), QString(r.error));
+        EXPECT_EQ(box_.Width(), 104.0f);
+        EXPECT_EQ(box_.Height(), 84.0f);
+        EXPECT_EQ(box_.AutoSize(), 0);
+        EXPECT_EQ(box_.GetPicture().Handle(), handle);
+        EXPECT_EQ(box_.Image().Image(), pixels);
+    }
+    // The good files around them still load.
+    EXPECT_EQ(LoadPictureFitted(box_, Write("entera.jpg", withThumbnail)), QString());
+    EXPECT_EQ(box_.Width(), 304.0f);
+}
+
+}  // namespace
