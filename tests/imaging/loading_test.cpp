@@ -3,9 +3,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <random>
 
 #include "forms/picture_file.h"
 #include "forms/picturebox.h"
@@ -54,6 +56,78 @@ QByteArray WithExif(const QByteArray& jpeg, int orientation, const QByteArray& e
     segment += char((payload.size() + 2) & 0xFF);
     return jpeg.left(2) + segment + payload + jpeg.mid(2);
 }
+
+// Gradients, a few soft shapes and grain: compresses and scales like a photo.
+QImage Photo(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    std::mt19937 rng(7);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int grain = int(rng() % 17) - 8;
+            const int r = 128 + int(100 * std::sin(x * 0.013 + y * 0.004)) + grain;
+            const int g = 255 * y / h + grain;
+            const int b = ((x / 40 + y / 40) % 2 ? 200 : 60) + grain;
+            line[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
+        }
+    }
+    return img;
+}
+
+// The loading steps as first written, on a full-size decode: assign with
+// auto-size on, draw scaled from the auto-sized outer size onto the fitted
+// rectangle, cut to the fitted size. The reference for the fast road.
+void LiteralLoadPictureFitted(forms::PictureBox& surface, const QString& path, FitStateVars& s) {
+    const forms::LoadedPicture loaded = forms::LoadPicture(path);
+    ASSERT_TRUE(loaded.ok());
+    surface.SetAutoSize(-1);
+    surface.SetPicture(loaded.picture);
+    const double b = double(surface.Width()) / double(surface.Height());
+    if (surface.Height() > float(s.FirstBoxHeight) || surface.Width() > float(s.FirstBoxWidth)) {
+        if (b <= s.FirstBoxAspect) {
+            s.FittedWidth = s.FirstBoxHeight * b;
+            s.FittedHeight = s.FirstBoxHeight;
+        } else {
+            s.FittedHeight = s.FirstBoxWidth / b;
+            s.FittedWidth = s.FirstBoxWidth;
+        }
+        surface.PaintPicture(surface.GetPicture(), 0, 0, s.FittedWidth, s.FittedHeight, 0, 0, surface.Width(),
+                             surface.Height());
+        surface.SetHeight(float(s.FittedHeight));
+        surface.SetWidth(float(s.FittedWidth));
+    }
+    surface.SetAutoSize(0);
+}
+
+// Largest and mean difference of any channel between a and b moved by
+// (dx, dy), over the inner part that both cover.
+std::pair<int, double> Difference(const QImage& a, const QImage& b, int dx = 0, int dy = 0) {
+    int most = 0;
+    double sum = 0;
+    int count = 0;
+    for (int y = 2; y < a.height() - 2; ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y + dy)) + dx;
+        for (int x = 2; x < a.width() - 2; ++x) {
+            const QRgb p = pa[x], q = pb[x];
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                most = std::max(most, std::abs(d));
+                sum += std::abs(d);
+                ++count;
+            }
+        }
+    }
+    return {most, sum / count};
+}
+
+class AllocationLimit {
+public:
+    explicit AllocationLimit(int mb) : saved_(QImageReader::allocationLimit()) { QImageReader::setAllocationLimit(mb); }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(saved_); }
+
+private:
+    int saved_;
+};
 
 // Colour distance tolerant of JPEG's rounding.
 bool Near(int32_t colour, QRgb expected, int tolerance = 40) {
@@ -257,6 +331,62 @@ TEST_F(LoadPictureFittedTest, UnloadableFileIsReportedAndTheSurfaceKeepsItsPictu
     // The good files around them still load.
     EXPECT_EQ(LoadPictureFitted(box_, Write("entera.jpg", withThumbnail)), QString());
     EXPECT_EQ(box_.Width(), 304.0f);
+}
+
+TEST_F(LoadPictureFittedTest, EndsAsTheLiteralStepsOnAFullSizeDecodeWould) {
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        // Largest channel difference allowed: 0 = the same pixels. A decoder
+        // reduction averages in two steps, so sharp edges may differ a lot;
+        // the mean and the alignment must still match.
+        int tolerance;
+    };
+    const QImage photo = Photo(1596, 1196);
+    const Row rows[] = {
+        {"JPEG shrunk by more than half: reduced in the decoder", Encode(photo, "jpeg"), 255},
+        {"JPEG shrunk by less than half", Encode(Photo(996, 696), "jpeg"), 0},
+        {"BMP shrunk by more than half", Encode(photo, "bmp"), 0},
+        {"sideways JPEG", WithExif(Encode(Photo(1196, 796), "jpeg"), 6), 255},
+        {"progressive JPEG", Encode(photo, "jpeg", true), 255},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = Write("foto", r.bytes);
+        forms::PictureBox literal;
+        for (forms::PictureBox* box : {&box_, &literal}) {
+            box->Move(0, 0, 593, 593);
+            box->SetBackColor(0x0000FF);
+        }
+        FitState = {};
+        FitStateVars reference = {593, 593, 1, 1, 0, 0};
+        ASSERT_EQ(LoadPictureFitted(box_, path), QString());
+        LiteralLoadPictureFitted(literal, path, reference);
+
+        EXPECT_EQ(box_.Width(), literal.Width());
+        EXPECT_EQ(box_.Height(), literal.Height());
+        EXPECT_EQ(box_.AutoSize(), 0);
+        EXPECT_EQ(FitState.FittedWidth, reference.FittedWidth);
+        EXPECT_EQ(FitState.FittedHeight, reference.FittedHeight);
+        const QImage ours = box_.Image().Image(), theirs = literal.Image().Image();
+        ASSERT_EQ(ours.size(), theirs.size());
+        const auto [most, mean] = Difference(ours, theirs);
+        EXPECT_LE(most, r.tolerance);
+        EXPECT_LT(mean, 3.0);
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+            EXPECT_LT(mean, Difference(ours, theirs, dx, dy).second) << "best aligned when moved by " << dx << "," << dy;
+    }
+}
+
+TEST_F(LoadPictureFittedTest, LargeJpegIsFittedWithoutAFullSizeDecode) {
+    // 2400 x 1800 needs 17 MB decoded; with the decoder held to 8 MB only a
+    // reduced decode can succeed.
+    const QString path = Write("grande.jpg", Encode(Photo(2400, 1800), "jpeg"));
+    AllocationLimit limit(8);
+    EXPECT_EQ(forms::LoadPicture(path).error, QString(errors::kTooLarge));
+    ASSERT_EQ(LoadPictureFitted(box_, path), QString());
+    EXPECT_EQ(box_.Width(), 593.0f);
+    EXPECT_EQ(box_.Height(), float(593.0 / (2404.0 / 1804.0)));
 }
 
 }  // namespace
