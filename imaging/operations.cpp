@@ -1,152 +1,122 @@
-// Per-pixel versions of the five operations: every point read with ReadPixel
-// and written with PSet, in the column scan's order.
+// The five operations as thin frames around the pixel kernels: the bounds
+// read once from the outer size, the progress calls of the column scan, and
+// the shared pixel variables left as the point-by-point scan leaves them.
+//
+// The kernels do a whole pass at once and the progress values follow it;
+// the operation never returns to the event loop in between, so nobody can
+// tell the calls came after the pixels rather than between them, and the
+// calls themselves are the same, in the same order.
 #include "operations.h"
-
-#include <cmath>
-#include <cstdlib>
-#include <vector>
 
 #include "forms/picturebox.h"
 #include "forms/progress.h"
+#include "kernels.h"
 #include "module1.h"
 
 namespace Module1 {
 
 namespace {
 
-// A float weighted sum as a byte: below 0 is 0, above 255 is 255, otherwise
-// the nearest byte, ties to even. A NaN sum (from 0 x inf or inf - inf with
-// non-finite coefficients) has no nearest byte and counts as 0.
-uint8_t SumToByte(float s) {
-    if (std::isnan(s)) return 0;
-    if (s < 0) return 0;
-    if (s > 255) return 255;
-    return ToByte(s);
-}
-
-int GreyLevel(uint8_t r, uint8_t g, uint8_t b) {
-    return int(std::nearbyint((70.0 * r + 150.0 * g + 29.0 * b) / 255.0));
-}
-
-// (W + 1) x (H + 1) values indexed by x and y, empty for a negative bound.
-template <typename T>
-struct Store {
-    Store(int16_t W, int16_t H) : rows(H + 1) {
-        if (W >= 0 && H >= 0) v.resize(size_t(W + 1) * size_t(H + 1));
-    }
-    T& at(int x, int y) { return v[size_t(x) * size_t(rows) + size_t(y)]; }
-    int rows;
-    std::vector<T> v;
+struct Bounds {
+    int W, H;
 };
 
-using ContourStep = void (*)(forms::PictureBox&, int16_t x, int16_t y, int16_t left, int16_t up,
-                             int16_t centre);
+Bounds BeginScan(forms::PictureBox& s, forms::ProgressIndicator& progress) {
+    const Bounds b{ToInt16(s.Width()), ToInt16(s.Height())};
+    progress.SetMax(float(b.W));
+    return b;
+}
 
-void ContourScan(forms::PictureBox& s, forms::ProgressIndicator& progress, ContourStep step) {
-    const int16_t H = ToInt16(s.Height()), W = ToInt16(s.Width());
-    progress.SetMax(W);
-    Store<int32_t> grey(W, H);
-    for (int16_t x = 0; x <= W; ++x) {
-        for (int16_t y = 0; y <= H; ++y) {
-            ReadPixel(s, x, y);
-            grey.at(x, y) = GreyLevel(PixelRed, PixelGreen, PixelBlue);
-        }
-        progress.SetValue(x);
+void ReportColumns(forms::ProgressIndicator& progress, int from, int to) {
+    for (int x = from; x <= to; ++x) progress.SetValue(float(x));
+}
+
+// The last point a scan from (x0, y0) reads is (W, H), which lies beyond the
+// drawable area: the read leaves -1 and red 255, green 0, blue 0. A scan that
+// reads nothing leaves the shared variables alone.
+void ReadLastPoint(forms::PictureBox& s, Bounds b, int from) {
+    if (b.W >= from && b.H >= from) ReadPixel(s, int16_t(b.W), int16_t(b.H));
+}
+
+QImage& Pixels(forms::PictureBox& s) {
+    QImage& buffer = s.Buffer();
+    if (buffer.format() != QImage::Format_RGB32) buffer.convertTo(QImage::Format_RGB32);
+    return buffer;
+}
+
+// Channel values as ReadPixel splits them, outside points included.
+void ChannelsAt(const QImage& buffer, int x, int y, float rgb[3]) {
+    if (x < 0 || y < 0 || x >= buffer.width() || y >= buffer.height()) {
+        rgb[0] = 255, rgb[1] = 0, rgb[2] = 0;
+        return;
     }
-    for (int16_t x = 1; x <= W - 1; ++x) {
-        for (int16_t y = 1; y <= H - 1; ++y) {
-            step(s, x, y, int16_t(grey.at(x - 1, y)), int16_t(grey.at(x, y - 1)), int16_t(grey.at(x, y)));
-        }
-        progress.SetValue(x);
-    }
+    const QRgb p = reinterpret_cast<const QRgb*>(buffer.constScanLine(y))[x];
+    rgb[0] = float(qRed(p)), rgb[1] = float(qGreen(p)), rgb[2] = float(qBlue(p));
 }
 
 }  // namespace
 
 void InvertColors(forms::PictureBox& s, forms::ProgressIndicator& progress) {
-    const int16_t H = ToInt16(s.Height()), W = ToInt16(s.Width());
-    progress.SetMax(W);
-    for (int16_t x = 0; x <= W; ++x) {
-        for (int16_t y = 0; y <= H; ++y) {
-            ReadPixel(s, x, y);
-            PixelRed = 255 - PixelRed;
-            PixelGreen = 255 - PixelGreen;
-            PixelBlue = 255 - PixelBlue;
-            s.PSet(x, y, ComposeColor(PixelRed, PixelGreen, PixelBlue));
-        }
-        progress.SetValue(x);
+    const Bounds b = BeginScan(s, progress);
+    ReadLastPoint(s, b, 0);
+    if (b.W >= 0 && b.H >= 0) {
+        PixelRed = 255 - PixelRed;
+        PixelGreen = 255 - PixelGreen;
+        PixelBlue = 255 - PixelBlue;
     }
+    kernels::Invert(Pixels(s), b.W, b.H);
+    s.Refresh();
+    ReportColumns(progress, 0, b.W);
 }
 
 void ToGrayscale(forms::PictureBox& s, forms::ProgressIndicator& progress) {
-    const int16_t W = ToInt16(s.Width()), H = ToInt16(s.Height());
-    progress.SetMax(W);
-    for (int16_t x = 1; x <= W; ++x) {
-        for (int16_t y = 1; y <= H; ++y) {
-            ReadPixel(s, x, y);
-            const uint8_t g = uint8_t(GreyLevel(PixelRed, PixelGreen, PixelBlue));
-            s.PSet(x, y, ComposeColor(g, g, g));
-        }
-        progress.SetValue(x);
-    }
+    const Bounds b = BeginScan(s, progress);
+    ReadLastPoint(s, b, 1);
+    kernels::Grey(Pixels(s), b.W, b.H);
+    s.Refresh();
+    ReportColumns(progress, 1, b.W);
 }
 
 void ApplyFilter3x3(forms::PictureBox& s, forms::ProgressIndicator& progress) {
-    const int16_t H = ToInt16(s.Height()), W = ToInt16(s.Width());
-    progress.SetMax(W);
-    Store<uint8_t> plane[3] = {{W, H}, {W, H}, {W, H}};
-    for (int16_t x = 0; x <= W; ++x) {
-        for (int16_t y = 0; y <= H; ++y) {
-            ReadPixel(s, x, y);
-            plane[0].at(x, y) = PixelRed;
-            plane[1].at(x, y) = PixelGreen;
-            plane[2].at(x, y) = PixelBlue;
+    const Bounds b = BeginScan(s, progress);
+    const kernels::Coefficients k = {Coef11, Coef12, Coef13, Coef21, Coef22, Coef23, Coef31, Coef32, Coef33};
+    QImage& buffer = Pixels(s);
+    ReadLastPoint(s, b, 0);
+    if (b.W - 1 >= 1 && b.H - 1 >= 1) {
+        // The second pass computes (W - 1, H - 1) last and leaves its bytes
+        // in the shared components; take them before anything is written.
+        float v[3][9];
+        for (int i = 0; i < 9; ++i) {
+            float rgb[3];
+            ChannelsAt(buffer, b.W - 2 + i % 3, b.H - 2 + i / 3, rgb);
+            for (int c = 0; c < 3; ++c) v[c][i] = rgb[c];
         }
-        progress.SetValue(x);
+        PixelRed = kernels::SumToByte(kernels::FilterSum(k, v[0]));
+        PixelGreen = kernels::SumToByte(kernels::FilterSum(k, v[1]));
+        PixelBlue = kernels::SumToByte(kernels::FilterSum(k, v[2]));
     }
-    const float k[9] = {Coef11, Coef12, Coef13, Coef21, Coef22, Coef23, Coef31, Coef32, Coef33};
-    for (int16_t x = 1; x <= W - 1; ++x) {
-        for (int16_t y = 1; y <= H - 1; ++y) {
-            uint8_t out[3];
-            for (int c = 0; c < 3; ++c) {
-                // Row by row, left to right; every product and every partial
-                // sum rounded to single precision.
-                float sum = k[0] * float(plane[c].at(x - 1, y - 1));
-                sum = sum + k[1] * float(plane[c].at(x, y - 1));
-                sum = sum + k[2] * float(plane[c].at(x + 1, y - 1));
-                sum = sum + k[3] * float(plane[c].at(x - 1, y));
-                sum = sum + k[4] * float(plane[c].at(x, y));
-                sum = sum + k[5] * float(plane[c].at(x + 1, y));
-                sum = sum + k[6] * float(plane[c].at(x - 1, y + 1));
-                sum = sum + k[7] * float(plane[c].at(x, y + 1));
-                sum = sum + k[8] * float(plane[c].at(x + 1, y + 1));
-                out[c] = SumToByte(sum);
-            }
-            PixelRed = out[0];
-            PixelGreen = out[1];
-            PixelBlue = out[2];
-            s.PSet(x, y, ComposeColor(PixelRed, PixelGreen, PixelBlue));
-        }
-        progress.SetValue(x);
-    }
+    kernels::Filter3x3(buffer, b.W, b.H, k);
+    s.Refresh();
+    ReportColumns(progress, 0, b.W);
+    ReportColumns(progress, 1, b.W - 1);
 }
 
 void EmphasizeContours(forms::PictureBox& s, forms::ProgressIndicator& progress) {
-    ContourScan(s, progress, [](forms::PictureBox& s, int16_t x, int16_t y, int16_t left, int16_t up,
-                                int16_t centre) {
-        const int16_t d = int16_t(2 * (std::abs(centre - left) + std::abs(centre - up)));
-        s.PSet(x, y, ComposeColor(d, d, d));
-    });
+    const Bounds b = BeginScan(s, progress);
+    ReadLastPoint(s, b, 0);
+    kernels::EmphasizeContours(Pixels(s), b.W, b.H);
+    s.Refresh();
+    ReportColumns(progress, 0, b.W);
+    ReportColumns(progress, 1, b.W - 1);
 }
 
 void RecognizeContours(forms::PictureBox& s, forms::ProgressIndicator& progress) {
-    ContourScan(s, progress, [](forms::PictureBox& s, int16_t x, int16_t y, int16_t left, int16_t up,
-                                int16_t centre) {
-        if (std::abs(left - centre) > 20 || std::abs(up - centre) > 20)
-            s.PSet(x, y);
-        else
-            s.PSet(x, y, 0xFFFFFF);
-    });
+    const Bounds b = BeginScan(s, progress);
+    ReadLastPoint(s, b, 0);
+    kernels::RecognizeContours(Pixels(s), b.W, b.H, forms::PictureBox::ToRgb(s.ForeColor()));
+    s.Refresh();
+    ReportColumns(progress, 0, b.W);
+    ReportColumns(progress, 1, b.W - 1);
 }
 
 }  // namespace Module1

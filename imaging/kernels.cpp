@@ -1,0 +1,161 @@
+#include "kernels.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+// The row loops are plain loops over pixels or channels, written so that the
+// compiler vectorises them across pixels; every lane still does one pixel's
+// arithmetic in the order the operation fixes. They are built for the
+// baseline and again for wider vector units, picked at run time.
+#define ZELMOR_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+
+namespace Module1::kernels {
+
+namespace baseline {
+#include "kernel_rows.inc"
+}  // namespace baseline
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZELMOR_X86_LEVELS 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+#include "kernel_rows.inc"
+}  // namespace avx2
+#pragma GCC pop_options
+#pragma GCC push_options
+#pragma GCC target("arch=x86-64-v4,prefer-vector-width=512")
+namespace avx512 {
+#include "kernel_rows.inc"
+}  // namespace avx512
+#pragma GCC pop_options
+#endif
+
+namespace {
+
+struct RowLoops {
+    decltype(&baseline::InvertRow) InvertRow;
+    decltype(&baseline::GreyRow) GreyRow;
+    decltype(&baseline::GreyLevelsOfRow) GreyLevelsOfRow;
+    decltype(&baseline::EmphasizeRow) EmphasizeRow;
+    decltype(&baseline::RecognizeRow) RecognizeRow;
+    decltype(&baseline::LoadFilterRow) LoadFilterRow;
+    decltype(&baseline::FilterRow) FilterRow;
+};
+
+#define ZELMOR_ROW_LOOPS(ns)                                                                     \
+    RowLoops {                                                                                   \
+        ns::InvertRow, ns::GreyRow, ns::GreyLevelsOfRow, ns::EmphasizeRow, ns::RecognizeRow,     \
+            ns::LoadFilterRow, ns::FilterRow                                                     \
+    }
+
+const RowLoops* LoopsFor(VectorLevel level) {
+    static const RowLoops base = ZELMOR_ROW_LOOPS(baseline);
+#ifdef ZELMOR_X86_LEVELS
+    static const RowLoops wide = ZELMOR_ROW_LOOPS(avx2);
+    static const RowLoops widest = ZELMOR_ROW_LOOPS(avx512);
+    if (level == VectorLevel::Avx512) return __builtin_cpu_supports("x86-64-v4") ? &widest : nullptr;
+    if (level == VectorLevel::Avx2) return __builtin_cpu_supports("avx2") ? &wide : nullptr;
+#else
+    if (level != VectorLevel::Baseline) return nullptr;
+#endif
+    return &base;
+}
+
+const RowLoops* active = nullptr;
+
+const RowLoops& Loops() {
+    if (!active) UseVectorLevel(BestVectorLevel());
+    return *active;
+}
+
+uint32_t* Row(QImage& buffer, int y) { return reinterpret_cast<uint32_t*>(buffer.scanLine(y)); }
+
+}  // namespace
+
+VectorLevel BestVectorLevel() {
+    for (VectorLevel level : {VectorLevel::Avx512, VectorLevel::Avx2})
+        if (LoopsFor(level)) return level;
+    return VectorLevel::Baseline;
+}
+
+bool UseVectorLevel(VectorLevel level) {
+    const RowLoops* loops = LoopsFor(level);
+    if (!loops) return false;
+    active = loops;
+    return true;
+}
+
+void Invert(QImage& buffer, int W, int H) {
+    const int xs = std::min(W + 1, buffer.width()), ys = std::min(H + 1, buffer.height());
+    if (xs <= 0) return;
+    for (int y = 0; y < ys; ++y) Loops().InvertRow(Row(buffer, y), xs);
+}
+
+void Grey(QImage& buffer, int W, int H) {
+    const int xs = std::min(W + 1, buffer.width()), ys = std::min(H + 1, buffer.height());
+    if (xs <= 1) return;
+    for (int y = 1; y < ys; ++y) Loops().GreyRow(Row(buffer, y) + 1, xs - 1);
+}
+
+void Filter3x3(QImage& buffer, int W, int H, const Coefficients& k) {
+    // Pixels 1 .. xe - 1 of rows 1 .. ye - 1 are written; the store rows
+    // hold pixels 0 .. xe, those from the buffer's width on outside.
+    const int xe = std::min(W, buffer.width()), ye = std::min(H, buffer.height());
+    if (xe < 2 || ye < 2) return;
+    const int inside = std::min(xe + 1, buffer.width());
+    const size_t stride = 4 * size_t(xe + 1);
+    std::vector<float> store(3 * stride);
+    auto storeRow = [&](int y) { return store.data() + size_t(y % 3) * stride; };
+    auto load = [&](int y) {
+        if (y < buffer.height())
+            Loops().LoadFilterRow(buffer.constScanLine(y), inside, xe + 1, storeRow(y));
+        else
+            Loops().LoadFilterRow(nullptr, 0, xe + 1, storeRow(y));
+    };
+    load(0);
+    load(1);
+    for (int y = 1; y < ye; ++y) {
+        load(y + 1);  // before row y is written, and never written before
+        Loops().FilterRow(storeRow(y - 1), storeRow(y), storeRow(y + 1), xe, k.data(), buffer.scanLine(y));
+    }
+}
+
+namespace {
+
+// The contour operations' shared frame: grey levels of rows y - 1 and y,
+// each taken before its row is written. Left and upper neighbours of drawn
+// pixels always lie in the buffer.
+template <typename Step>
+void ContourRows(QImage& buffer, int W, int H, Step step) {
+    const int xs = std::min(W, buffer.width()), ys = std::min(H, buffer.height());
+    if (xs < 2 || ys < 2) return;
+    std::vector<int16_t> levels(2 * size_t(xs));
+    int16_t* up = levels.data();
+    int16_t* centre = up + xs;
+    Loops().GreyLevelsOfRow(Row(buffer, 0), xs, up);
+    for (int y = 1; y < ys; ++y) {
+        uint32_t* row = Row(buffer, y);
+        Loops().GreyLevelsOfRow(row, xs, centre);
+        step(up, centre, xs, row);
+        std::swap(up, centre);
+    }
+}
+
+}  // namespace
+
+void EmphasizeContours(QImage& buffer, int W, int H) {
+    ContourRows(buffer, W, H, [](const int16_t* up, const int16_t* centre, int n, uint32_t* row) {
+        Loops().EmphasizeRow(up, centre, n, row);
+    });
+}
+
+void RecognizeContours(QImage& buffer, int W, int H, QRgb marked) {
+    const uint32_t m = 0xFF000000u | marked;
+    ContourRows(buffer, W, H, [m](const int16_t* up, const int16_t* centre, int n, uint32_t* row) {
+        Loops().RecognizeRow(up, centre, n, m, row);
+    });
+}
+
+}  // namespace Module1::kernels
