@@ -59,12 +59,13 @@ LandscapeStyle Dusk() {
     s.sunY = 0.42;
     s.sunRadius = 0.05;
     s.mountain = QColor(90, 70, 110);
-    s.hill = QColor(60, 80, 50);
+    s.hill = QColor(48, 66, 44);
     s.hillShadow = QColor(18, 24, 28);
     s.water = QColor(40, 40, 90);
     s.snow = true;
     s.horizon = 0.6;
     s.shore = 0.84;
+    s.light = QColor(190, 140, 120);
     s.pines = 30;
     s.cabin = false;
     return s;

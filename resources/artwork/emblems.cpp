@@ -78,28 +78,41 @@ QImage PaintLensEmblem(QSize size) {
         const double a = i * 2 * kPi / 72;
         p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * r * 0.86, c + QPointF(std::cos(a), std::sin(a)) * r * 0.97);
     }
-    // Iris blades around a six-sided opening.
-    const double opening = r * 0.3, outer = r * 0.74;
+    // Iris blades: each one runs from an edge of the six-sided opening out
+    // under the barrel, overlapping the next like a shutter.
+    const double opening = r * 0.28, outer = r * 0.8;
+    QPainterPath barrelInside;
+    barrelInside.addEllipse(c, outer, outer);
+    p.save();
+    p.setClipPath(barrelInside);
     for (int i = 0; i < 6; ++i) {
-        const double a = i * kPi / 3, b = a + kPi / 3;
+        const double a0 = i * kPi / 3 + 0.2, a1 = a0 + kPi / 3;
+        const QPointF a = c + QPointF(std::cos(a0), std::sin(a0)) * opening;
+        const QPointF b = c + QPointF(std::cos(a1), std::sin(a1)) * opening;
+        const QPointF along = (b - a) / std::hypot(b.x() - a.x(), b.y() - a.y());
+        const QPointF outward(along.y(), -along.x());
         QPolygonF blade;
-        blade << c + QPointF(std::cos(a), std::sin(a)) * opening << c + QPointF(std::cos(b), std::sin(b)) * opening
-              << c + QPointF(std::cos(b + 0.5), std::sin(b + 0.5)) * outer
-              << c + QPointF(std::cos(a + 0.5), std::sin(a + 0.5)) * outer;
-        QLinearGradient shade(blade[0], blade[2]);
-        shade.setColorAt(0, QColor(70, 72, 80));
-        shade.setColorAt(1, QColor(30, 30, 36));
-        p.setPen(QPen(QColor(120, 120, 130), 0.8));
+        blade << a << b + along * outer * 2 << b + along * outer * 2 + outward * outer * 2 << a + outward * outer * 2;
+        QLinearGradient shade(a, a + outward * outer);
+        shade.setColorAt(0, QColor(64, 66, 76));
+        shade.setColorAt(1, QColor(22, 22, 28));
+        p.setPen(QPen(QColor(150, 150, 165), 1.0));
         p.setBrush(shade);
         p.drawPolygon(blade);
     }
-    QRadialGradient glass(c - QPointF(opening * 0.3, opening * 0.3), opening * 1.4);
-    glass.setColorAt(0, QColor(120, 190, 255));
-    glass.setColorAt(0.5, QColor(30, 60, 140));
-    glass.setColorAt(1, QColor(10, 10, 40));
-    p.setPen(Qt::NoPen);
+    p.restore();
+    QPolygonF hole;
+    for (int i = 0; i < 6; ++i) {
+        const double a0 = i * kPi / 3 + 0.2;
+        hole << c + QPointF(std::cos(a0), std::sin(a0)) * opening;
+    }
+    QRadialGradient glass(c - QPointF(opening * 0.35, opening * 0.35), opening * 1.3);
+    glass.setColorAt(0, QColor(70, 120, 200));
+    glass.setColorAt(0.45, QColor(20, 40, 100));
+    glass.setColorAt(1, QColor(4, 6, 20));
+    p.setPen(QPen(QColor(10, 10, 12), 1.0));
     p.setBrush(glass);
-    p.drawEllipse(c, opening, opening);
+    p.drawPolygon(hole);
     // Coating reflections: a violet and a green arc across the glass.
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(200, 120, 255, 150), 3.0, Qt::SolidLine, Qt::RoundCap));
@@ -201,7 +214,9 @@ QImage PaintDisabledStart(QSize size) {
         p.drawPolygon(QPolygonF{tip + QPointF(-20 * u, -14 * u), tip + QPointF(14 * u, -18 * u), tip + QPointF(4 * u, 16 * u)});
         p.restore();
     }
-    return image;
+    p.end();
+    // Nothing of colour survives on a disabled button.
+    return image.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
 }
 
 QImage PaintChildDrawing(QSize size) {

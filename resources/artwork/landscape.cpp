@@ -17,6 +17,16 @@ namespace {
 
 QRgb* Row(QImage& image, int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)); }
 
+// The colour of a thing in the scene's light: white light leaves it as it is,
+// the evening's orange light warms and darkens it.
+Rgb Lit(Rgb c, const QColor& light) {
+    return {c.r * light.redF(), c.g * light.greenF(), c.b * light.blueF()};
+}
+QColor Lit(const QColor& c, const QColor& light) {
+    const QRgb rgb = ToQRgb(Lit(FromQColor(c), light));
+    return QColor(qRed(rgb), qGreen(rgb), qBlue(rgb), c.alpha());
+}
+
 // Sky gradient, sun glow, the sun's disc and a layer of clouds lit from the sun.
 void PaintSky(QImage& image, const LandscapeStyle& s, int horizonY) {
     const int w = image.width();
@@ -112,9 +122,9 @@ void PaintHills(QImage& image, const LandscapeStyle& s, int horizonY) {
     }
 }
 
-void PaintPine(QPainter& p, Rng& rng, double x, double base, double height, const QColor& green) {
+void PaintPine(QPainter& p, Rng& rng, double x, double base, double height, const QColor& green, const QColor& trunk) {
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(58, 40, 28));
+    p.setBrush(trunk);
     p.drawRect(QRectF(x - height * 0.03, base - height * 0.25, height * 0.06, height * 0.25));
     const int tiers = 4;
     for (int i = 0; i < tiers; ++i) {
@@ -166,11 +176,11 @@ void PaintShoreTrees(QImage& image, const LandscapeStyle& s, int horizonY) {
         const double grove = rng.Uniform(0, 1) < 0.5 ? 0.18 : 0.72;
         const double x = std::clamp(grove * w + rng.Uniform(-0.2, 0.2) * w, 0.0, double(w));
         const double height = h * rng.Uniform(0.035, 0.11);
-        const QColor green = QColor::fromHsv(95 + rng.Below(50), 120 + rng.Below(80), 50 + rng.Below(45));
+        const QColor green = Lit(QColor::fromHsv(95 + rng.Below(50), 120 + rng.Below(80), 50 + rng.Below(45)), s.light);
         trees.push_back({x, horizonY + rng.Uniform(0.0, 2.0), height, green});
     }
     std::sort(trees.begin(), trees.end(), [](const Tree& a, const Tree& b) { return a.height < b.height; });
-    for (const Tree& t : trees) PaintPine(p, rng, t.x, t.base, t.height, t.green);
+    for (const Tree& t : trees) PaintPine(p, rng, t.x, t.base, t.height, t.green, Lit(QColor(58, 40, 28), s.light));
     if (s.cabin) PaintCabin(p, w * 0.44, horizonY + 1, h * 0.045);
 }
 
@@ -215,12 +225,12 @@ void PaintForeground(QImage& image, const LandscapeStyle& s, int shoreY) {
             Rgb c;
             if (y - edge[x] < 7) {
                 const double pebble = Fbm(x / 2.2, y / 1.5, 3, s.seed + 52);
-                c = Mix(Rgb{120, 104, 84}, Rgb{196, 180, 150}, pebble);
+                c = Lit(Mix(Rgb{120, 104, 84}, Rgb{196, 180, 150}, pebble), s.light);
             } else {
                 const double meadow = Fbm(x / 16.0, y / 6.0, 5, s.seed + 53);
                 const double fine = Fbm(x / 1.7, y / 2.6, 2, s.seed + 54);
                 c = Mix(Rgb{38, 70, 22}, Rgb{150, 160, 58}, std::clamp(meadow * 1.2 - 0.15 + 0.25 * near, 0.0, 1.0));
-                c = Scale(c, 0.75 + 0.45 * fine);
+                c = Lit(Scale(c, 0.75 + 0.45 * fine), s.light);
             }
             const double soft = std::clamp(y - edge[x] + 1, 0.0, 1.0);
             QRgb& p = Row(image, y)[x];
@@ -236,9 +246,9 @@ void PaintForeground(QImage& image, const LandscapeStyle& s, int shoreY) {
         const double y = edge[std::clamp(int(x), 0, w - 1)] + rng.Uniform(0, 8);
         const double r = rng.Uniform(0.02, 0.045) * w;
         QRadialGradient g(QPointF(x - r * 0.3, y - r * 0.4), r * 1.3);
-        g.setColorAt(0, QColor(200, 196, 186));
-        g.setColorAt(0.6, QColor(122, 116, 108));
-        g.setColorAt(1, QColor(54, 50, 46));
+        g.setColorAt(0, Lit(QColor(200, 196, 186), s.light));
+        g.setColorAt(0.6, Lit(QColor(122, 116, 108), s.light));
+        g.setColorAt(1, Lit(QColor(54, 50, 46), s.light));
         p.setPen(QPen(QColor(40, 36, 32), 1.0));
         p.setBrush(g);
         p.drawEllipse(QPointF(x, y), r, r * 0.6);
@@ -250,7 +260,7 @@ void PaintForeground(QImage& image, const LandscapeStyle& s, int shoreY) {
         const double near = (base - shoreY) / std::max(1.0, double(h - shoreY));
         const double length = (5 + 28 * near) * rng.Uniform(0.6, 1.3);
         const double lean = rng.Uniform(-0.5, 0.5) + 0.15;
-        const QColor colour = QColor::fromHsv(60 + rng.Below(45), 140 + rng.Below(100), 60 + rng.Below(150));
+        const QColor colour = Lit(QColor::fromHsv(60 + rng.Below(45), 140 + rng.Below(100), 60 + rng.Below(150)), s.light);
         QPainterPath blade;
         blade.moveTo(x, base);
         blade.quadTo(x + lean * length * 0.3, base - length * 0.6, x + lean * length, base - length);
@@ -261,7 +271,7 @@ void PaintForeground(QImage& image, const LandscapeStyle& s, int shoreY) {
             static const QColor flowers[] = {QColor(230, 40, 50), QColor(250, 220, 60), QColor(245, 245, 250),
                                              QColor(150, 80, 200)};
             p.setPen(Qt::NoPen);
-            p.setBrush(flowers[rng.Below(4)]);
+            p.setBrush(Lit(flowers[rng.Below(4)], s.light));
             p.drawEllipse(QPointF(x + lean * length, base - length), 1.5 + 2.5 * near, 1.5 + 2.5 * near);
         }
     }

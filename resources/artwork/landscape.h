@@ -15,6 +15,7 @@ struct LandscapeStyle {
     QColor skyTop, skyHorizon, sun, cloudLit, cloudShade;
     double sunX = 0.5, sunY = 0.3, sunRadius = 0.04;  // fractions of the width
     QColor mountain, hill, hillShadow, water;
+    QColor light = Qt::white;  // the light on the trees and the near bank
     bool snow = false;
     double horizon = 0.55;  // water line, fraction of the height
     double shore = 0.8;     // where the near bank begins

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
 
@@ -150,6 +152,25 @@ TEST(IconsAndPointers, KeepToTheirColourCounts) {
             for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
         EXPECT_LE(colours.size(), limit);
         EXPECT_GE(colours.size(), 3) << "a picture, not a blank";
+    }
+}
+
+// The generator draws from fixed seeds: a fresh run writes the very bytes
+// that were compiled in, so a build never changes the pictures by itself.
+TEST(Generator, RedrawsTheCompiledInFilesByteForByte) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QProcess generator;
+    generator.start(QStringLiteral(ZELMOR_GENERATOR), {out.path()});
+    ASSERT_TRUE(generator.waitForFinished(60000)) << qPrintable(generator.errorString());
+    ASSERT_EQ(generator.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+    for (const Resource& r : kResources) {
+        SCOPED_TRACE(r.path);
+        QFile fresh(out.filePath(QString::fromLatin1(r.path + 2))), compiled(r.path);
+        ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(compiled.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(fresh.readAll() == compiled.readAll());
     }
 }
 
