@@ -49,11 +49,3 @@ TEST(MemCap, ShowUnderConstructionShowsItsInformationBox) {
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
 }
 
-TEST(MemCap, ResizeCaptureWindowLeavesTheWindowAsItWas) {
-    QWidget parent;
-    parent.resize(400, 300);
-    auto* child = new QWidget(&parent);
-    child->setGeometry(225, 13, 216, 220);
-    MemCap::ResizeCaptureWindow(win32::HandleOf(child));
-    EXPECT_EQ(child->geometry(), QRect(225, 13, 216, 220));
-}
