@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 // The row loops are plain loops over pixels or channels, written so that the
@@ -12,6 +13,7 @@
 
 namespace Module1::kernels {
 
+#define ZELMOR_VECTOR_BYTES 16
 namespace baseline {
 #include "kernel_rows.inc"
 }  // namespace baseline
@@ -20,12 +22,16 @@ namespace baseline {
 #define ZELMOR_X86_LEVELS 1
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#undef ZELMOR_VECTOR_BYTES
+#define ZELMOR_VECTOR_BYTES 32
 namespace avx2 {
 #include "kernel_rows.inc"
 }  // namespace avx2
 #pragma GCC pop_options
 #pragma GCC push_options
 #pragma GCC target("arch=x86-64-v4,prefer-vector-width=512")
+#undef ZELMOR_VECTOR_BYTES
+#define ZELMOR_VECTOR_BYTES 64
 namespace avx512 {
 #include "kernel_rows.inc"
 }  // namespace avx512
@@ -41,13 +47,13 @@ struct RowLoops {
     decltype(&baseline::EmphasizeRow) EmphasizeRow;
     decltype(&baseline::RecognizeRow) RecognizeRow;
     decltype(&baseline::LoadFilterRow) LoadFilterRow;
-    decltype(&baseline::FilterRow) FilterRow;
+    decltype(&baseline::FilterSpan) FilterSpan;
 };
 
 #define ZELMOR_ROW_LOOPS(ns)                                                                     \
     RowLoops {                                                                                   \
         ns::InvertRow, ns::GreyRow, ns::GreyLevelsOfRow, ns::EmphasizeRow, ns::RecognizeRow,     \
-            ns::LoadFilterRow, ns::FilterRow                                                     \
+            ns::LoadFilterRow, ns::FilterSpan                                                    \
     }
 
 const RowLoops* LoopsFor(VectorLevel level) {
@@ -101,24 +107,48 @@ void Grey(QImage& buffer, int W, int H) {
 
 void Filter3x3(QImage& buffer, int W, int H, const Coefficients& k) {
     // Pixels 1 .. xe - 1 of rows 1 .. ye - 1 are written; the store rows
-    // hold pixels 0 .. xe, those from the buffer's width on outside.
+    // hold pixels 0 .. xe, those from the buffer's width on outside. Every
+    // store row is taken before its buffer row is written.
     const int xe = std::min(W, buffer.width()), ye = std::min(H, buffer.height());
     if (xe < 2 || ye < 2) return;
+    // A few rows are filtered together, a span of pixels at a time, so the
+    // store rows they share are still in the nearest cache when reread.
+    constexpr int kStripRows = 4, kSpanPixels = 256, kStoreRows = kStripRows + 2;
     const int inside = std::min(xe + 1, buffer.width());
     const size_t stride = 4 * size_t(xe + 1);
-    std::vector<float> store(3 * stride);
-    auto storeRow = [&](int y) { return store.data() + size_t(y % 3) * stride; };
+    std::vector<float> store(kStoreRows * stride);
+    auto storeRow = [&](int y) { return store.data() + size_t(y % kStoreRows) * stride; };
     auto load = [&](int y) {
         if (y < buffer.height())
             Loops().LoadFilterRow(buffer.constScanLine(y), inside, xe + 1, storeRow(y));
         else
             Loops().LoadFilterRow(nullptr, 0, xe + 1, storeRow(y));
     };
+    // The nonzero weights in table order, with where their neighbours lie.
+    float weight[9];
+    int tapRow[9], tapShift[9], taps = 0;
+    for (int j = 0; j < 9; ++j) {
+        if (k[size_t(j)] == 0.0f) continue;
+        weight[taps] = k[size_t(j)];
+        tapRow[taps] = j / 3;
+        tapShift[taps] = j % 3 - 1;
+        ++taps;
+    }
     load(0);
     load(1);
-    for (int y = 1; y < ye; ++y) {
-        load(y + 1);  // before row y is written, and never written before
-        Loops().FilterRow(storeRow(y - 1), storeRow(y), storeRow(y + 1), xe, k.data(), buffer.scanLine(y));
+    for (int y0 = 1; y0 < ye; y0 += kStripRows) {
+        const int y1 = std::min(y0 + kStripRows, ye);
+        for (int y = y0 + 1; y <= y1; ++y) load(y);
+        uint8_t* out[kStripRows];
+        for (int y = y0; y < y1; ++y) out[y - y0] = buffer.scanLine(y);
+        for (int x0 = 1; x0 < xe; x0 += kSpanPixels) {
+            const int x1 = std::min(x0 + kSpanPixels, xe);
+            for (int y = y0; y < y1; ++y) {
+                const float* tap[9];
+                for (int t = 0; t < taps; ++t) tap[t] = storeRow(y - 1 + tapRow[t]) + 4 * tapShift[t];
+                Loops().FilterSpan(tap, weight, taps, x0, x1, out[y - y0]);
+            }
+        }
     }
 }
 

@@ -60,7 +60,9 @@ void Invert(QImage& buffer, int W, int H);
 void Grey(QImage& buffer, int W, int H);
 
 // Every pixel of x 1..W-1, y 1..H-1 takes, channel by channel, SumToByte of
-// FilterSum over the pixel's neighbourhood as it was before the call.
+// FilterSum over the pixel's neighbourhood as it was before the call. Terms
+// with a zero weight are left out of the sum: their products are zeros
+// (channel values are finite), which change no sum's byte.
 void Filter3x3(QImage& buffer, int W, int H, const Coefficients& k);
 
 // Every pixel of x 1..W-1, y 1..H-1 takes, from the grey levels as they were

@@ -84,8 +84,8 @@ kernels::Coefficients RandomCoefficients(std::mt19937& rng, int kind) {
             case 2: c = float(int(rng() % 17) - 8) * 0.125f; break;  // many exact halves
             case 3: c = std::uniform_real_distribution<float>(-3e38f, 3e38f)(rng); break;
             default: {
-                const float odd[] = {inf, -inf, nan, 0, 1, 0.5f, -2, 16777216.0f, 1e-30f};
-                c = odd[rng() % 9];
+                const float odd[] = {inf, -inf, nan, 0, -0.0f, 1, 0.5f, -2, 16777216.0f, 1e-30f};
+                c = odd[rng() % 10];
             }
         }
     }
