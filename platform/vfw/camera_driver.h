@@ -1,0 +1,65 @@
+#pragma once
+// The program's capture drivers: the cameras Qt Multimedia lists, each driven
+// through QCamera, a QMediaCaptureSession and a QVideoSink. Frames arrive on
+// whatever thread the multimedia backend delivers them and are handed to the
+// main thread by a queued signal; they are turned into images only when the
+// capture window asks for one. A camera error, or the camera leaving the
+// system's list, disconnects the driver and is reported through Lost.
+
+#include <QCameraDevice>
+#include <QMediaDevices>
+#include <QVideoFrame>
+#include <memory>
+
+#include "vfw/driver.h"
+
+class QCamera;
+class QCameraFormat;
+class QMediaCaptureSession;
+class QVideoSink;
+
+namespace vfw {
+
+class CameraDriver : public CaptureDriver {
+    Q_OBJECT
+public:
+    explicit CameraDriver(QCameraDevice device);
+    ~CameraDriver() override;
+
+    QString Name() const override;
+    QString Version() const override;
+    bool Connect(QString& reason) override;
+    void Disconnect() override;
+    QImage LatestFrame() override;
+    QSize FrameSize() const override;
+    DriverCaps Capabilities() const override;
+    bool ShowSourceDialog(QWidget* parent) override;
+
+    // How long Connect waits for the camera to start.
+    static constexpr int kStartTimeoutMs = 5000;
+
+    // A format as the source dialog lists it: "640 × 480, 30 fps (YUYV)".
+    static QString Describe(const QCameraFormat& format);
+    static QString VersionText();
+
+private:
+    void OnFrame(const QVideoFrame& frame);
+    void OnCameraError(quint64 generation, const QString& reason);
+    void OnInputsChanged();
+    void Apply(const QCameraFormat& format);
+
+    QCameraDevice device_;
+    QMediaDevices devices_;
+    std::unique_ptr<QCamera> camera_;
+    std::unique_ptr<QMediaCaptureSession> session_;
+    std::unique_ptr<QVideoSink> sink_;
+    quint64 generation_ = 0;
+    bool connecting_ = false;
+    QString startError_;
+    QVideoFrame frame_;
+    quint64 frameSerial_ = 0;
+    quint64 imageSerial_ = 0;
+    QImage image_;
+};
+
+}  // namespace vfw
