@@ -50,13 +50,17 @@ void PictureBox::Move(float left, float top, float width, float height) {
     Relayout();
 }
 
-void PictureBox::Relayout() {
+void PictureBox::Relayout(bool keepContent) {
     const int outerW = std::max(ToPixels(width_), 0);
     const int outerH = std::max(ToPixels(height_), 0);
     resize(outerW, outerH);
     const int w = std::max(outerW - 2 * border_, 0);
     const int h = std::max(outerH - 2 * border_, 0);
     if (w == image_.width() && h == image_.height()) return;
+    if (!keepContent) {
+        image_ = QImage(w, h, QImage::Format_RGB32);
+        return;
+    }
     // The persistent image keeps its content at the top-left; new area takes
     // the background colour.
     QImage next(w, h, QImage::Format_RGB32);
@@ -93,7 +97,16 @@ void PictureBox::SetPicture(const Picture& picture) {
     if (autoSize_ && !picture.IsEmpty()) {
         width_ = float(picture.PixelWidth() + 2 * border_);
         height_ = float(picture.PixelHeight() + 2 * border_);
-        Relayout();
+        if (picture.Image().format() == QImage::Format_RGB32) {
+            // The picture covers the new drawable area exactly and is opaque:
+            // the persistent image shares its pixels until the first write
+            // copies them, so a large picture is not copied on assignment.
+            image_ = picture.Image();
+            Relayout();
+            update();
+            return;
+        }
+        Relayout(false);  // the picture covers whatever was there
     }
     image_.fill(ToRgb(backColor_));
     if (!picture.IsEmpty()) {

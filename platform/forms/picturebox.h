@@ -93,7 +93,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void Relayout();
+    // Sizes the widget and the persistent image to width_ and height_; the
+    // image keeps its content at the top-left unless told otherwise.
+    void Relayout(bool keepContent = true);
 
     int border_;
     float width_ = 0;

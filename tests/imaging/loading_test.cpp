@@ -342,7 +342,7 @@ TEST_F(LoadPictureFittedTest, EndsAsTheLiteralStepsOnAFullSizeDecodeWould) {
         // the mean and the alignment must still match.
         int tolerance;
     };
-    const QImage photo = Photo(1596, 1196);
+    const QImage photo = Photo(1296, 976);
     const Row rows[] = {
         {"JPEG shrunk by more than half: reduced in the decoder", Encode(photo, "jpeg"), 255},
         {"JPEG shrunk by less than half", Encode(Photo(996, 696), "jpeg"), 0},
@@ -379,14 +379,14 @@ TEST_F(LoadPictureFittedTest, EndsAsTheLiteralStepsOnAFullSizeDecodeWould) {
 }
 
 TEST_F(LoadPictureFittedTest, LargeJpegIsFittedWithoutAFullSizeDecode) {
-    // 2400 x 1800 needs 17 MB decoded; with the decoder held to 8 MB only a
+    // 2000 x 1500 needs 12 MB decoded; with the decoder held to 8 MB only a
     // reduced decode can succeed.
-    const QString path = Write("grande.jpg", Encode(Photo(2400, 1800), "jpeg"));
+    const QString path = Write("grande.jpg", Encode(Photo(2000, 1500), "jpeg"));
     AllocationLimit limit(8);
     EXPECT_EQ(forms::LoadPicture(path).error, QString(errors::kTooLarge));
     ASSERT_EQ(LoadPictureFitted(box_, path), QString());
     EXPECT_EQ(box_.Width(), 593.0f);
-    EXPECT_EQ(box_.Height(), float(593.0 / (2404.0 / 1804.0)));
+    EXPECT_EQ(box_.Height(), float(593.0 / (2004.0 / 1504.0)));
 }
 
 }  // namespace

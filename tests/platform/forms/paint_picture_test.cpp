@@ -39,3 +39,20 @@ TEST(PaintPicture, SourcePastThePictureDrawsOnlyWhatExistsAtTheSameScale) {
     EXPECT_EQ(box.Point(26, 10), 0x00FF00);
     EXPECT_EQ(box.Point(10, 26), 0x00FF00);
 }
+
+TEST(PictureBox, DrawingOnTheSurfaceLeavesTheAssignedPictureAlone) {
+    for (int16_t autoSize : {int16_t(-1), int16_t(0)}) {
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(0xFF102030);
+        const forms::Picture picture(img);
+        forms::PictureBox box;
+        box.Move(0, 0, 12, 10);
+        box.SetAutoSize(autoSize);
+        box.SetPicture(picture);
+        box.PSet(1, 1, 0x0000FF);
+        box.Buffer().scanLine(2)[0] = 0;
+        EXPECT_EQ(box.Point(1, 1), 0x0000FF);
+        EXPECT_EQ(box.GetPicture().Image().pixel(1, 1), 0xFF102030u) << autoSize;
+        EXPECT_EQ(picture.Image().pixel(0, 2), 0xFF102030u) << autoSize;
+    }
+}
