@@ -192,6 +192,21 @@ const bool kRegistered = [] {
                 Surface& s = SurfaceOf(size);
                 for (auto _ : state) op.kernel(s);
             });
+            // The same kernel with the narrower instruction sets, for machines
+            // without the widest.
+            for (auto [level, label] : {std::pair{kernels::VectorLevel::Avx2, "kernel_avx2"},
+                                        std::pair{kernels::VectorLevel::Baseline, "kernel_baseline"}}) {
+                Register(base + label, [op, size, level](benchmark::State& state) {
+                    if (!kernels::UseVectorLevel(level)) {
+                        state.SkipWithError("this CPU lacks the instruction set");
+                        return;
+                    }
+                    op.coefficients();
+                    Surface& s = SurfaceOf(size);
+                    for (auto _ : state) op.kernel(s);
+                    kernels::UseVectorLevel(kernels::BestVectorLevel());
+                });
+            }
             Register(base + "procedure", [op, size](benchmark::State& state) {
                 op.coefficients();
                 Surface& s = SurfaceOf(size);

@@ -5,7 +5,8 @@
         --benchmark_out=ops.json --benchmark_out_format=json
     python3 bench/ops_table.py ops.json
 
-Per operation and outer size: our kernel, the whole procedure stepping a
+Per operation and outer size: our kernel (with the widest instruction set
+this CPU has, then with AVX2 and with the baseline), the whole procedure stepping a
 shown progress bar, the procedure with a progress indicator that does nothing
 (their difference is what the bar costs), then each OpenCV counterpart with
 our kernel's time over theirs.
@@ -33,14 +34,16 @@ def load(path):
 
 def main():
     times = load(sys.argv[1] if len(sys.argv) > 1 else "-")
-    head = (f"{'operation':<22}{'size':>6}{'kernel':>9}{'proc+bar':>10}{'proc':>9}{'bar':>8}"
+    head = (f"{'operation':<22}{'size':>6}{'kernel':>9}{'avx2':>8}{'base':>8}{'proc+bar':>10}{'proc':>9}{'bar':>8}"
             f"  {'OpenCV':<34}{'time':>9}{'ratio':>7}")
     print(head)
     print("-" * len(head))
     for (op, size), t in sorted(times.items(), key=lambda kv: (kv[0][1], kv[0][0])):
         ours = t.get("kernel")
         bar = t.get("procedure", float("nan")) - t.get("procedure_noprogress", float("nan"))
-        left = (f"{op:<22}{size:>6}{ours or float('nan'):>9.3f}{t.get('procedure', float('nan')):>10.3f}"
+        nan = float("nan")
+        left = (f"{op:<22}{size:>6}{ours or nan:>9.3f}{t.get('kernel_avx2', nan):>8.3f}"
+                f"{t.get('kernel_baseline', nan):>8.3f}{t.get('procedure', nan):>10.3f}"
                 f"{t.get('procedure_noprogress', float('nan')):>9.3f}{bar:>8.3f}")
         peers = sorted(k for k in t if k.startswith("opencv_"))
         if not peers:
@@ -48,7 +51,7 @@ def main():
         for i, peer in enumerate(peers):
             ratio = ours / t[peer] if ours else float("nan")
             print(f"{left if i == 0 else '':<{len(left)}}  {peer[7:]:<34}{t[peer]:>9.3f}{ratio:>7.2f}")
-    print("\ntimes in ms (median when repeated); ratio = our kernel / OpenCV")
+    print("\ntimes in ms (median when repeated); ratio = our kernel (widest) / OpenCV")
 
 
 if __name__ == "__main__":

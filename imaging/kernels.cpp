@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // The row loops are plain loops over pixels or channels, written so that the
 // compiler vectorises them across pixels; every lane still does one pixel's
 // arithmetic in the order the operation fixes. They are built for the
