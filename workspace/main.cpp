@@ -1,10 +1,10 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "form1.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Imagen Zelmor-   Master Dr.  O. Quelvar Mersevo"));
-    window.show();
+    Form1 form;
+    form.show();
     return app.exec();
 }

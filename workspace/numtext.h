@@ -1,0 +1,20 @@
+#pragma once
+// Numbers shown in and read from text boxes, in the user's regional number
+// format (QLocale()), without group separators.
+
+#include <QString>
+
+namespace workspace {
+
+// The shortest text that reads back as the same 32-bit float: 0.125f shows
+// "0.125", 1.0f "1", 0.1f "0.1" (not the digits of its double). Magnitudes
+// below 10^7 are written without an exponent, so 100 shows "100"; smaller
+// than 10^-4 or from 10^7 up they take one ("1e-05").
+QString FloatToText(float value);
+
+// Reads a 32-bit float; false unless the whole text (surrounding blanks
+// aside) is a number whose float is finite: empty, "abc", "nan", "inf" and
+// "1e39" (beyond float) are refused. A number too small for a float reads 0.
+bool TextToFloat(const QString& text, float& value);
+
+}  // namespace workspace
