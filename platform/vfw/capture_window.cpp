@@ -144,12 +144,12 @@ LRESULT CaptureWindow::SetPreview(bool on) {
         return 1;
     }
     if (!Connected()) return 0;
-    if (!preview_) {
-        preview_ = true;
-        previewTimer_->start();
-        ReportStatus(kStatusPreviewStarted, QStringLiteral("Vista previa"));
-    }
-    return 1;
+    if (preview_) return 1;
+    preview_ = true;
+    previewTimer_->start();
+    QPointer<CaptureWindow> alive(this);
+    ReportStatus(kStatusPreviewStarted, QStringLiteral("Vista previa"));
+    return alive ? 1 : 0;
 }
 
 bool CaptureWindow::StopPreviewQuietly() {

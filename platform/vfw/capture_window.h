@@ -26,6 +26,7 @@ public:
     ~CaptureWindow() override;
 
     HWND Handle() const { return hwnd_; }
+    int32_t Id() const { return id_; }
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     static constexpr int kDefaultPreviewRate = 66;  // milliseconds

@@ -408,3 +408,30 @@ TEST_F(CaptureWindowTest, FrameResizesTheWindowInsideItsParentAndNotBelowItsTitl
     EXPECT_EQ(w->geometry().bottom() + 1, 549);
     EXPECT_EQ(w->y(), 13);
 }
+
+namespace {
+std::unique_ptr<QWidget> doomedParent;
+LRESULT DestroyTheWindow(HWND, int32_t, const char*) {
+    doomedParent.reset();
+    return 0;
+}
+}  // namespace
+
+// A callback may close the window that called it (a user closing the camera
+// window while a box is up): the command then answers 0 and touches nothing.
+TEST_F(CaptureWindowTest, ACallbackThatDestroysTheWindowEndsTheCommandSafely) {
+    for (UINT trigger : {WM_CAP_DRIVER_CONNECT, WM_CAP_SET_PREVIEW, WM_CAP_GRAB_FRAME}) {
+        doomedParent = std::make_unique<QWidget>();
+        const HWND h = capCreateCaptureWindowA("", 0x50C40000, 0, 0, 100, 100, win32::HandleOf(doomedParent.get()), 0);
+        ASSERT_NE(h, 0u);
+        SCOPED_TRACE(trigger);
+        if (trigger != WM_CAP_DRIVER_CONNECT) {
+            ASSERT_EQ(win32::SendMessageA(h, WM_CAP_DRIVER_CONNECT, 0, 0), 1);
+        }
+        if (trigger == WM_CAP_GRAB_FRAME) win32::SendMessageA(h, WM_CAP_SET_PREVIEW, 1, 0);
+        win32::SendMessageA(h, WM_CAP_SET_CALLBACK_STATUS, 0, AddressOf(&DestroyTheWindow));
+        EXPECT_EQ(win32::SendMessageA(h, trigger, trigger == WM_CAP_SET_PREVIEW, 0), 0);
+        EXPECT_EQ(doomedParent, nullptr);
+        EXPECT_EQ(win32::SendMessageA(h, WM_CAP_GET_STATUS, 0, 0), 0);
+    }
+}
