@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QtEndian>
-#include <cstring>
 
 namespace forms {
 
@@ -18,39 +17,6 @@ int64_t AllocationLimit() {
 }
 
 bool FitsTheDecoder(int64_t width, int64_t height) { return width * height * 4 <= AllocationLimit(); }
-
-// Walks a JPEG stream from SOI: marker segments are skipped by their length,
-// the entropy-coded data of each scan up to the next marker that is neither a
-// stuffed 0xFF00 nor a restart marker. The file is whole when the walk meets
-// EOI. (libjpeg decodes a cut-short file without an error, filling the rest
-// with grey; this catches it.)
-bool JpegReachesEnd(const uchar* p, qint64 n) {
-    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
-    qint64 i = 2;
-    for (;;) {
-        while (i < n && p[i] != 0xFF) ++i;
-        while (i < n && p[i] == 0xFF) ++i;
-        if (i >= n) return false;
-        const uchar marker = p[i++];
-        if (marker == 0xD9) return true;
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
-        if (i + 2 > n) return false;
-        const qint64 length = (qint64(p[i]) << 8) | p[i + 1];
-        if (length < 2 || i + length > n) return false;
-        i += length;
-        if (marker != 0xDA) continue;
-        for (;;) {
-            const void* ff = i < n ? std::memchr(p + i, 0xFF, size_t(n - i)) : nullptr;
-            if (!ff) return false;
-            i = static_cast<const uchar*>(ff) - p;
-            qint64 j = i + 1;
-            while (j < n && p[j] == 0xFF) ++j;
-            if (j >= n) return false;
-            if (p[j] != 0x00 && !(p[j] >= 0xD0 && p[j] <= 0xD7)) break;  // a real marker at i
-            i = j + 1;
-        }
-    }
-}
 
 // Checks a BMP header against the file: the pixel data it announces must be
 // present, and its size must fit the decoder. Empty when fine.
@@ -99,36 +65,40 @@ QString PictureFile::Check() {
 
     reader_.setDevice(&buffer_);
     reader_.setDecideFormatFromContent(true);
-    reader_.setAutoTransform(true);  // photos carry their orientation in EXIF
     format_ = reader_.format();
-    if (format_ == "bmp") {
+    if (format_ == "jpeg") {
+        jpeg_ = std::make_unique<JpegDecoder>(bytes, size_t(n));
+        if (!jpeg_->ReadHeader()) return kDamaged;
+        stored_ = jpeg_->StoredSize();
+        orientation_ = jpeg_->Orientation();
+    } else if (format_ == "bmp") {
         if (QString e = CheckBmp(bytes, n); !e.isEmpty()) return e;
-    } else if (format_ == "jpeg") {
-        if (!JpegReachesEnd(bytes, n)) return kDamaged;
+        stored_ = reader_.size();
     } else {
         return kNotAnImage;
     }
-    stored_ = reader_.size();
     if (!stored_.isValid() || stored_.isEmpty()) return kDamaged;
-    swapsAxes_ = reader_.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    shown_ = swapsAxes_ ? stored_.transposed() : stored_;
+    shown_ = SwapsAxes(orientation_) ? stored_.transposed() : stored_;
     return {};
 }
 
 LoadedPicture PictureFile::Read(QSize size) {
     if (!ok()) return {Picture(), error_};
     const bool scaled = size.isValid() && !size.isEmpty() && size != shown_;
-    QSize decode = shown_;
-    if (scaled && format_ == "jpeg") {
-        // The JPEG decoder scales in the stored orientation, before turning.
-        reader_.setScaledSize(swapsAxes_ ? size.transposed() : size);
-        decode = size;
+    // Decoding and scaling happen in the stored orientation, turning last.
+    const QSize target = !scaled ? stored_ : SwapsAxes(orientation_) ? size.transposed() : size;
+    QImage image;
+    if (jpeg_) {
+        const QSize decoded = jpeg_->DecodedSize(scaled ? target : QSize());
+        if (!FitsTheDecoder(decoded.width(), decoded.height())) return {Picture(), kTooLarge};
+        image = jpeg_->Decode(scaled ? target : QSize());
+    } else {
+        if (!FitsTheDecoder(stored_.width(), stored_.height())) return {Picture(), kTooLarge};
+        image = reader_.read();
     }
-    if (!FitsTheDecoder(decode.width(), decode.height())) return {Picture(), kTooLarge};
-    QImage image = reader_.read();
     if (image.isNull()) return {Picture(), kDamaged};
-    if (scaled && image.size() != size)
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.size() != target) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image = Upright(image, orientation_);
     return {Picture(image.convertToFormat(QImage::Format_RGB32)), {}};
 }
 

@@ -9,7 +9,9 @@
 #include <QImageReader>
 #include <QSize>
 #include <QString>
+#include <memory>
 
+#include "forms/jpeg_decoder.h"
 #include "forms/picture.h"
 
 namespace forms {
@@ -31,10 +33,11 @@ public:
     // sideways reports its upright size).
     QSize Size() const { return shown_; }
 
-    // Decodes the picture upright. With a valid size smaller than Size(), the
-    // picture comes back scaled to exactly that size with an area-averaging
-    // filter; a JPEG is then reduced by the decoder itself (1/2, 1/4 or 1/8 in
-    // the DCT) first, so a large photo is never decoded at full size.
+    // Decodes the picture upright; call it once. With a valid size other
+    // than Size(), the picture comes back scaled to exactly that size with an
+    // area-averaging filter; a JPEG is first reduced by the decoder itself to
+    // the smallest eighth that is at least that size (in the DCT), so a large
+    // photo is never decoded at full size. A JPEG that ends early is damaged.
     LoadedPicture Read(QSize size = {});
 
 private:
@@ -42,11 +45,12 @@ private:
 
     QFile file_;
     QBuffer buffer_;  // over the file mapped into memory: no copy of its bytes
-    QImageReader reader_;
+    QImageReader reader_;  // tells the format; decodes BMP
+    std::unique_ptr<JpegDecoder> jpeg_;
     QByteArray format_;  // "jpeg" or "bmp"
     QSize stored_;       // as stored, before the orientation
     QSize shown_;
-    bool swapsAxes_ = false;  // the orientation turns the picture a quarter
+    int orientation_ = 1;  // EXIF numbering
     QString error_;
 };
 

@@ -261,16 +261,31 @@ TEST_F(LoadPictureFittedTest, FormatComesFromTheContentNotTheName) {
 }
 
 TEST_F(LoadPictureFittedTest, PhotoIsTurnedUprightByItsExifOrientation) {
-    // Orientation 6: stored turned a quarter anticlockwise, shown turned a
-    // quarter clockwise, so the stored top-left (red) goes to the top-right.
-    const QByteArray jpeg = WithExif(Encode(Quadrants(60, 40), "jpeg"), 6);
-    ASSERT_EQ(LoadPictureFitted(box_, Write("exif.jpg", jpeg)), QString());
-    EXPECT_EQ(box_.Width(), 44.0f);
-    EXPECT_EQ(box_.Height(), 64.0f);
-    EXPECT_TRUE(Near(box_.Point(10, 15), kBlue));
-    EXPECT_TRUE(Near(box_.Point(30, 15), kRed));
-    EXPECT_TRUE(Near(box_.Point(10, 45), kWhite));
-    EXPECT_TRUE(Near(box_.Point(30, 45), kGreen));
+    // The stored picture has red, green / blue, white quadrants; each row
+    // gives the quadrants as shown. 6 is the usual portrait photo: stored
+    // turned a quarter anticlockwise, so the stored top-left goes top-right.
+    struct Row {
+        int orientation;
+        QRgb topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Row rows[] = {
+        {1, kRed, kGreen, kBlue, kWhite},  {2, kGreen, kRed, kWhite, kBlue},  {3, kWhite, kBlue, kGreen, kRed},
+        {4, kBlue, kWhite, kRed, kGreen},  {5, kRed, kBlue, kGreen, kWhite},  {6, kBlue, kRed, kWhite, kGreen},
+        {7, kWhite, kGreen, kBlue, kRed},  {8, kGreen, kWhite, kRed, kBlue},
+    };
+    const QByteArray jpeg = Encode(Quadrants(60, 40), "jpeg");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.orientation);
+        ASSERT_EQ(LoadPictureFitted(box_, Write("exif.jpg", WithExif(jpeg, r.orientation))), QString());
+        const bool turned = r.orientation >= 5;
+        EXPECT_EQ(box_.Width(), turned ? 44.0f : 64.0f);
+        EXPECT_EQ(box_.Height(), turned ? 64.0f : 44.0f);
+        const int w = box_.DrawableWidth(), h = box_.DrawableHeight();
+        EXPECT_TRUE(Near(box_.Point(w / 4, h / 4), r.topLeft));
+        EXPECT_TRUE(Near(box_.Point(3 * w / 4, h / 4), r.topRight));
+        EXPECT_TRUE(Near(box_.Point(w / 4, 3 * h / 4), r.bottomLeft));
+        EXPECT_TRUE(Near(box_.Point(3 * w / 4, 3 * h / 4), r.bottomRight));
+    }
 }
 
 TEST_F(LoadPictureFittedTest, LargeUprightPhotoIsFittedByItsShownSize) {
