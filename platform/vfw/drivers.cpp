@@ -39,7 +39,7 @@ HWND capCreateCaptureWindowA(const char* name, uint32_t style, int32_t x, int32_
                              int32_t height, HWND parent, int32_t id) {
     // Only child capture windows are made: a child needs its parent, and the
     // program asks for nothing else.
-    QWidget* parentWindow = win32::WindowFromHandle(parent);
+    QWidget* parentWindow = win32::ClientArea(win32::WindowFromHandle(parent));
     if (!parentWindow || !(style & WS_CHILD) || width < 0 || height < 0) return 0;
     auto* window = new CaptureWindow(style, id, parentWindow);  // the parent owns it
     window->setWindowTitle(QString::fromLatin1(name ? name : ""));

@@ -1,6 +1,7 @@
 #include "win32/win32.h"
 
 #include <QHash>
+#include <QMainWindow>
 #include <QPointer>
 #include <QWidget>
 
@@ -56,6 +57,14 @@ QWidget* WindowFromHandle(HWND hwnd) {
     const Registry& r = TheRegistry();
     auto it = r.byHandle.constFind(hwnd);
     return it == r.byHandle.constEnd() ? nullptr : it->window.data();
+}
+
+QWidget* ClientArea(QWidget* window) {
+    if (!window) return nullptr;
+    if (auto* main = qobject_cast<QMainWindow*>(window); main && main->centralWidget())
+        return main->centralWidget();
+    if (auto* client = window->property("clientArea").value<QWidget*>()) return client;
+    return window;
 }
 
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -42,6 +42,11 @@ void DetachMessageHandler(QWidget* window);
 // The widget a handle names, or nullptr.
 QWidget* WindowFromHandle(HWND hwnd);
 
+// The client area of a window, where child windows are placed and measured
+// from: a main window's central widget, the widget a window names in its
+// "clientArea" property (a window with a menu bar of its own), or the window.
+QWidget* ClientArea(QWidget* window);
+
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Sets the window's caption from a NUL-terminated single-byte text
