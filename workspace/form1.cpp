@@ -1,3 +1,4 @@
+#include "camara.h"
 #include "form1.h"
 
 #include <QAction>
@@ -356,4 +357,15 @@ void Form1::Command3_Click() {
 }
 
 // Nothing yet: the camera window is shown from here once capture/ provides it.
-void Form1::mnu1cam_Click() {}
+void Form1::mnu1cam_Click() {
+    // Only an accept in this opening may load: a flag left from an earlier
+    // accept would reload an old file over the user's current picture.
+    Module1::CaptureAccepted = 0;
+    Camara camara;
+    camara.ShowModal();
+    if (Module1::CaptureAccepted != -1) return;
+    const QString error = Module1::LoadPictureFitted(*Picture1, Module1::ImagePath);
+    if (!error.isEmpty())
+        forms::MsgBox(QStringLiteral("No se pudo abrir la imagen «%1».\n%2").arg(Shown(Module1::ImagePath), error),
+                      forms::vbCritical, QStringLiteral("Imagen de cámara"));
+}

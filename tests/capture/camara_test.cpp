@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <vector>
+
+#include "avicap.h"
+#include "camara.h"
+#include "fault_injection.h"
+#include "forms/clipboard.h"
+#include "forms/imagecontrol.h"
+#include "forms/picturebox.h"
+#include "memcap.h"
+#include "modal.h"
+#include "module1.h"
+#include "vfw/capture_window.h"
+#include "vfw/synthetic_driver.h"
+
+namespace {
+
+using vfw::SyntheticDriver;
+
+// Every capture message sent while the fixture lives, in order.
+struct Sent {
+    win32::HWND hwnd;
+    win32::UINT msg;
+    win32::WPARAM wParam;
+    win32::LPARAM lParam;
+};
+
+class CamaraTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Module1::ResetSharedState();
+        forms::Clipboard::Clear();
+        Camara::SetApplicationFolderForTesting(folder.path());
+        win32::SetMessageHook([this](const win32::SentMessage& m) {
+            sent.push_back({m.hwnd, m.msg, m.wParam, m.lParam});
+        });
+    }
+    void TearDown() override {
+        win32::SetMessageHook({});
+        Camara::SetApplicationFolderForTesting({});
+    }
+
+    // Loads a camera window as the main window's command does, without
+    // entering its modal loop, so the test can press its buttons.
+    std::unique_ptr<Camara> Open() {
+        auto cam = std::make_unique<Camara>();
+        cam->Form_Load();
+        cam->show();
+        return cam;
+    }
+
+    template <class T = QPushButton>
+    static T* Control(Camara& cam, const char* name) {
+        return cam.findChild<T*>(QString::fromLatin1(name));
+    }
+    static forms::ImageControl* Still(Camara& cam) { return Control<forms::ImageControl>(cam, "Image1"); }
+
+    std::vector<win32::UINT> Messages() const {
+        std::vector<win32::UINT> out;
+        for (const Sent& s : sent) out.push_back(s.msg);
+        return out;
+    }
+
+    QTemporaryDir folder;
+    std::vector<Sent> sent;
+    vfw::ScopedDriverList drivers{{SyntheticDriver::Entry()}};
+};
+
+TEST_F(CamaraTest, ControlsStandWhereTheWindowStoresThem) {
+    Camara cam;
+    EXPECT_EQ(cam.windowTitle(), QStringLiteral("Cámara fotográfica Zelmor"));
+    EXPECT_EQ(cam.ClientArea()->size(), QSize(525, 549));
+    struct Row {
+        const char* name;
+        QRect geometry;
+        const char* caption;
+    };
+    const Row rows[] = {
+        {"Command3", {384, 472, 113, 73}, nullptr},
+        {"Command2", {24, 512, 137, 17}, "&Cancelar"},
+        {"Command1", {24, 488, 137, 17}, "&Aceptar"},
+        {"cmdCapturar", {200, 512, 113, 17}, "Capturar photo"},
+        {"StatusBar1", {0, 547, 525, 2}, nullptr},
+        {"cmdCopiar", {368, 440, 1, 17}, "Copiar"},
+        {"cmdNuevo", {200, 488, 113, 17}, "Inicio"},
+        {"cmdOpciones", {368, 488, 9, 33}, "camara"},
+        {"Picture1", {528, 0, 489, 445}, nullptr},
+        {"Image1", {96, 24, 323, 377}, nullptr},
+    };
+    QWidget* previous = nullptr;
+    for (const Row& r : rows) {
+        QWidget* w = cam.findChild<QWidget*>(QString::fromLatin1(r.name));
+        ASSERT_NE(w, nullptr) << r.name;
+        EXPECT_EQ(w->parentWidget(), cam.ClientArea()) << r.name;
+        EXPECT_EQ(w->geometry(), r.geometry) << r.name;
+        if (r.caption) {
+            EXPECT_EQ(qobject_cast<QPushButton*>(w)->text(), QString::fromUtf8(r.caption)) << r.name;
+        }
+        // Stored order is stacking order: each control lies above the one before.
+        if (previous) {
+            const auto& kids = cam.ClientArea()->children();
+            EXPECT_LT(kids.indexOf(previous), kids.indexOf(w)) << r.name;
+        }
+        previous = w;
+    }
+    EXPECT_TRUE(Control(cam, "Command1")->isDefault());
+    EXPECT_TRUE(Control(cam, "cmdCopiar")->isEnabled());
+    EXPECT_EQ(Still(cam)->GetPicture()->Image().size(), QSize(613, 589));
+    EXPECT_TRUE(Still(cam)->Stretch());
+
+    const char* tabOrder[] = {"cmdNuevo", "cmdCapturar", "cmdCopiar", "cmdOpciones", "Picture1",
+                              "StatusBar1", "Command1", "Command2", "Command3"};
+    // Walk the focus chain, looking only at the stored controls.
+    std::vector<QWidget*> stored;
+    for (const char* name : tabOrder) stored.push_back(cam.findChild<QWidget*>(name));
+    for (size_t i = 0; i + 1 < stored.size(); ++i) {
+        QWidget* next = stored[i]->nextInFocusChain();
+        while (std::find(stored.begin(), stored.end(), next) == stored.end()) next = next->nextInFocusChain();
+        EXPECT_EQ(next, stored[i + 1]) << tabOrder[i];
+    }
+
+    QMenu* archivo = cam.findChild<QMenu*>("mnu1");
+    ASSERT_NE(archivo, nullptr);
+    const auto actions = archivo->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_TRUE(actions[0]->isSeparator());
+    EXPECT_EQ(actions[1]->text(), QStringLiteral("Salir"));
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("Configuración"));
+}
+
+TEST_F(CamaraTest, OpensWithTheFocusOnInicioAndEscClosesNothing) {
+    auto cam = Open();
+    cam->activateWindow();
+    QApplication::setActiveWindow(cam.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == Control(*cam, "cmdNuevo"); }));
+    QTest::keyClick(cam.get(), Qt::Key_Escape);
+    EXPECT_TRUE(cam->isVisible());
+    EXPECT_EQ(cam->result(), 0);
+}
+
+TEST_F(CamaraTest, LoadConnectsAndPreviewsThenUnloadClearsTheSevenCallbacks) {
+    auto cam = Open();
+    const win32::HWND capWnd = MemCap::hCapWnd;
+    ASSERT_NE(capWnd, 0u);
+    auto* window = qobject_cast<vfw::CaptureWindow*>(win32::WindowFromHandle(capWnd));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), cam->ClientArea());
+    EXPECT_EQ(window->geometry(), QRect(225, 13, 216, 220));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelvar"));
+    EXPECT_TRUE(window->isVisible());
+
+    using namespace vfw;
+    const std::vector<win32::UINT> load = {WM_CAP_SET_CALLBACK_STATUS, WM_CAP_SET_CALLBACK_ERROR,
+                                           WM_CAP_DRIVER_CONNECT,      WM_CAP_DRIVER_GET_CAPS,
+                                           WM_CAP_SET_SCALE,           WM_CAP_SET_PREVIEWRATE,
+                                           WM_CAP_SET_PREVIEW};
+    EXPECT_EQ(Messages(), load);
+    for (const Sent& s : sent) EXPECT_EQ(s.hwnd, capWnd);
+    EXPECT_EQ(sent[2].wParam, 0u);    // driver 0
+    EXPECT_EQ(sent[3].wParam, 44u);   // the capabilities record
+    EXPECT_EQ(sent[5].wParam, 800u);  // milliseconds between preview frames
+    EXPECT_NE(sent[6].wParam, 0u);
+    ASSERT_NE(SyntheticDriver::Latest(), nullptr);
+    EXPECT_TRUE(SyntheticDriver::Latest()->IsConnected());
+
+    sent.clear();
+    QPointer<QWidget> capture(window);
+    cam->findChild<QAction*>("mnu1salir")->trigger();
+    const std::vector<win32::UINT> unload = {WM_CAP_SET_CALLBACK_ERROR,       WM_CAP_SET_CALLBACK_STATUS,
+                                             WM_CAP_SET_CALLBACK_YIELD,       WM_CAP_SET_CALLBACK_FRAME,
+                                             WM_CAP_SET_CALLBACK_VIDEOSTREAM, WM_CAP_SET_CALLBACK_WAVESTREAM,
+                                             WM_CAP_SET_CALLBACK_CAPCONTROL};
+    EXPECT_EQ(Messages(), unload);
+    for (const Sent& s : sent) EXPECT_EQ(s.lParam, 0);
+    EXPECT_FALSE(cam->isVisible());
+    cam.reset();
+    EXPECT_TRUE(capture.isNull()) << "the capture window ends with the camera window";
+    EXPECT_EQ(MemCap::hCapWnd, capWnd) << "the handle is kept after closing";
+}
+
+TEST_F(CamaraTest, WithNoDriverOneBoxNoPreviewAndTheStillStillWorks) {
+    vfw::ScopedDriverList none{std::vector<vfw::DriverEntry>{}};
+    auto box = testsupport::AcceptNextMessageBox();
+    auto cam = Open();
+    EXPECT_EQ(box->count, 1);
+    EXPECT_EQ(box->text, QStringLiteral("No hay cámara"));
+    EXPECT_EQ(box->title, QStringLiteral("Cámara"));
+    EXPECT_EQ(box->icon, QMessageBox::Critical);
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent.size(), 3u) << "the load stops at the connection";
+    EXPECT_NE(MemCap::hCapWnd, 0u);
+
+    // Capturing finds no frame: the still ends empty and shows nothing more.
+    Control(*cam, "cmdCapturar")->click();
+    ASSERT_NE(Still(*cam)->GetPicture(), nullptr);
+    EXPECT_EQ(Still(*cam)->GetPicture()->Handle(), 0u);
+    EXPECT_TRUE(Control(*cam, "cmdCopiar")->isEnabled());
+    auto saveBox = testsupport::AcceptNextMessageBox();
+    Control(*cam, "Command1")->click();
+    EXPECT_EQ(saveBox->text, QStringLiteral("Guardar imagen"));
+    EXPECT_TRUE(cam->isVisible());
+}
+
+TEST_F(CamaraTest, CapturingTakesTheFrameAndLeavesTheClipboardEmpty) {
+    auto cam = Open();
+    Control(*cam, "cmdNuevo")->click();
+    EXPECT_FALSE(Control(*cam, "cmdCopiar")->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([] { return SyntheticDriver::Latest()->FramesMade() > 0; }));
+    Control(*cam, "cmdCapturar")->click();
+    const forms::Picture* still = Still(*cam)->GetPicture();
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->Image().size(), QSize(160, 120));
+    EXPECT_GT(SyntheticDriver::FrameNumber(still->Image()), 0);
+    EXPECT_EQ(forms::Clipboard::GetFormat(forms::Clipboard::vbCFBitmap), 0);
+    EXPECT_EQ(forms::Clipboard::GetFormat(forms::Clipboard::vbCFDIB), 0);
+    EXPECT_TRUE(Control(*cam, "cmdCopiar")->isEnabled());
+
+    // "Copiar" puts the still back.
+    Control(*cam, "cmdCopiar")->click();
+    EXPECT_EQ(forms::Clipboard::GetData().Image(), still->Image());
+}
+
+TEST_F(CamaraTest, CapturingReadsWhicheverFormatTheClipboardHolds) {
+    struct Row {
+        const char* name;
+        bool dibOnly;
+        bool expectPicture;
+    };
+    for (Row r : {Row{"device-independent bitmap only", true, true}, Row{"neither format", false, false}}) {
+        auto cam = Open();
+        ASSERT_TRUE(QTest::qWaitFor([] { return SyntheticDriver::Latest()->FramesMade() > 0; }));
+        // Replace what the frame copy put on the clipboard as it answers.
+        win32::SetMessageHook([&](const win32::SentMessage& m) {
+            if (m.msg != vfw::WM_CAP_EDIT_COPY) return;
+            auto* data = new QMimeData;
+            if (r.dibOnly) {
+                QImage img(7, 5, QImage::Format_RGB32);
+                img.fill(qRgb(40, 50, 60));
+                data->setData("image/bmp", forms::EncodeBmp24(img));
+            } else {
+                data->setText("sin imagen");
+            }
+            QGuiApplication::clipboard()->setMimeData(data);
+        });
+        Control(*cam, "cmdNuevo")->click();
+        Control(*cam, "cmdCapturar")->click();
+        const forms::Picture* still = Still(*cam)->GetPicture();
+        ASSERT_NE(still, nullptr) << r.name;
+        if (r.expectPicture) {
+            EXPECT_EQ(still->Image().size(), QSize(7, 5)) << r.name;
+            EXPECT_EQ(forms::Clipboard::GetFormat(forms::Clipboard::vbCFDIB), 0) << r.name << ": cleared";
+            EXPECT_TRUE(Control(*cam, "cmdCopiar")->isEnabled()) << r.name;
+        } else {
+            EXPECT_EQ(still->Handle(), 0u) << r.name;
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("sin imagen")) << "not cleared";
+            EXPECT_FALSE(Control(*cam, "cmdCopiar")->isEnabled()) << r.name;
+        }
+        win32::SetMessageHook({});
+        cam->reject();
+    }
+}
+
+TEST_F(CamaraTest, InicioThenAceptarAsksForAPictureAndKeepsEverything) {
+    Module1::ImagePath = QStringLiteral("/antes/Imagen.bmp");
+    auto cam = Open();
+    Control(*cam, "cmdNuevo")->click();
+    auto box = testsupport::AcceptNextMessageBox();
+    Control(*cam, "Command1")->click();
+    EXPECT_EQ(box->text, QStringLiteral("Guardar imagen"));
+    EXPECT_EQ(box->title, QStringLiteral("Grabarimagen"));
+    EXPECT_EQ(box->icon, QMessageBox::NoIcon);
+    EXPECT_TRUE(cam->isVisible());
+    EXPECT_EQ(Module1::CaptureAccepted, 0);
+    EXPECT_EQ(Module1::ImagePath, QStringLiteral("/antes/Imagen.bmp"));
+    EXPECT_FALSE(QFile::exists(folder.filePath("Imagen.bmp")));
+}
+
+TEST_F(CamaraTest, AceptarWritesTheStartPictureAsTheHandOffFile) {
+    auto cam = Open();
+    Control(*cam, "Command1")->click();
+    const QString path = folder.path() + QStringLiteral("/Imagen.bmp");
+    EXPECT_FALSE(cam->isVisible());
+    EXPECT_EQ(Module1::CaptureAccepted, -1);
+    EXPECT_EQ(Module1::ImagePath, path);
+    EXPECT_EQ(QFileInfo(path).size(), 1083814);
+    EXPECT_EQ(QImage(path).size(), QSize(613, 589));
+}
+
+TEST_F(CamaraTest, AFailedHandOffWriteKeepsThePreviousFileAndTheWindowOpen) {
+    const QString path = folder.path() + QStringLiteral("/Imagen.bmp");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("previous");
+    }
+    auto cam = Open();
+    auto box = testsupport::AcceptNextMessageBox();
+    {
+        testsupport::FileSizeLimit limit(4096);
+        Control(*cam, "Command1")->click();
+    }
+    EXPECT_EQ(box->count, 1);
+    EXPECT_EQ(box->icon, QMessageBox::Critical);
+    EXPECT_TRUE(box->text.contains(path));
+    EXPECT_TRUE(cam->isVisible());
+    EXPECT_EQ(Module1::CaptureAccepted, 0);
+    EXPECT_TRUE(Module1::ImagePath.isEmpty());
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("previous"));
+}
+
+TEST_F(CamaraTest, CancelarClearsTheFlagSalirAndTheCloseBoxKeepIt) {
+    struct Row {
+        const char* name;
+        std::function<void(Camara&)> close;
+        int16_t after;
+    };
+    const Row rows[] = {
+        {"Cancelar", [](Camara& c) { c.findChild<QPushButton*>("Command2")->click(); }, 0},
+        {"Salir", [](Camara& c) { c.findChild<QAction*>("mnu1salir")->trigger(); }, -1},
+        {"close box", [](Camara& c) { c.close(); }, -1},
+    };
+    for (const Row& r : rows) {
+        Module1::CaptureAccepted = -1;
+        sent.clear();
+        auto cam = Open();
+        sent.clear();
+        r.close(*cam);
+        EXPECT_FALSE(cam->isVisible()) << r.name;
+        EXPECT_EQ(Module1::CaptureAccepted, r.after) << r.name;
+        EXPECT_EQ(sent.size(), 7u) << r.name << ": the unload runs once";
+    }
+}
+
+TEST_F(CamaraTest, CamaraButtonAndConfiguracionOpenTheSourceDialog) {
+    auto cam = Open();
+    for (const char* road : {"button", "menu"}) {
+        sent.clear();
+        auto answered = testsupport::WhenModal([](QWidget* dialog) { dialog->close(); });
+        if (std::string(road) == "button")
+            Control(*cam, "cmdOpciones")->click();
+        else
+            cam->findChild<QAction*>("mnu2config")->trigger();
+        EXPECT_TRUE(*answered) << road;
+        ASSERT_EQ(sent.size(), 1u) << road;
+        EXPECT_EQ(sent[0].msg, vfw::WM_CAP_DLG_VIDEOSOURCE) << road;
+    }
+}
+
+TEST_F(CamaraTest, TwoOpeningsMakeTwoCaptureWindows) {
+    auto first = Open();
+    const win32::HWND one = MemCap::hCapWnd;
+    first->reject();
+    first.reset();
+    auto second = Open();
+    EXPECT_NE(MemCap::hCapWnd, one);
+    EXPECT_NE(win32::WindowFromHandle(MemCap::hCapWnd), nullptr);
+    EXPECT_EQ(win32::WindowFromHandle(one), nullptr);
+}
+
+}  // namespace
