@@ -10,6 +10,7 @@
 
 #include <QProgressBar>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -115,8 +116,12 @@ const Operation kOperations[] = {
 
 constexpr int kSizes[] = {594, 2048, 8192};
 
-void Register(const std::string& name, std::function<void(benchmark::State&)> body) {
-    benchmark::RegisterBenchmark(name.c_str(), std::move(body))->Unit(benchmark::kMillisecond)->UseRealTime();
+void Register(const std::string& name, std::function<void(benchmark::State&)> body, bool manualTime = false) {
+    auto* b = benchmark::RegisterBenchmark(name.c_str(), std::move(body))->Unit(benchmark::kMillisecond);
+    if (manualTime)
+        b->UseManualTime();
+    else
+        b->UseRealTime();
 }
 
 #ifdef ZELMOR_HAVE_OPENCV
@@ -231,6 +236,37 @@ const bool kRegistered = [] {
                 peer.run(m, out, grey, dx, dy);  // allocates the outputs once
                 for (auto _ : state) peer.run(m, out, grey, dx, dy);
             });
+            // Ours and theirs in turn, each timed, so both see the same load
+            // on a busy machine: the ratio of this pair is the one to trust.
+            Register(std::string("Ops/") + peer.operation + "/" + std::to_string(size) + "/pair_" + peer.name,
+                     [peer, size](benchmark::State& state) {
+                         cv::setNumThreads(0);
+                         peer.coefficients();
+                         Surface& s = SurfaceOf(size);
+                         const Operation* op = nullptr;
+                         for (const Operation& o : kOperations)
+                             if (std::string(o.name) == peer.operation) op = &o;
+                         cv::Mat m = MatOf(s), out, grey, dx, dy;
+                         peer.run(m, out, grey, dx, dy);
+                         using Clock = std::chrono::steady_clock;
+                         double ours = 0, theirs = 0;
+                         for (auto _ : state) {
+                             const auto t0 = Clock::now();
+                             op->kernel(s);
+                             const auto t1 = Clock::now();
+                             peer.run(m, out, grey, dx, dy);
+                             const auto t2 = Clock::now();
+                             const double a = std::chrono::duration<double>(t1 - t0).count();
+                             const double b = std::chrono::duration<double>(t2 - t1).count();
+                             ours += a, theirs += b;
+                             state.SetIterationTime(a + b);
+                         }
+                         state.counters["ours_ms"] = benchmark::Counter(ours * 1e3, benchmark::Counter::kAvgIterations);
+                         state.counters["theirs_ms"] =
+                             benchmark::Counter(theirs * 1e3, benchmark::Counter::kAvgIterations);
+                         state.counters["ratio"] = ours / theirs;
+                     },
+                     true);
         }
 #endif
     }

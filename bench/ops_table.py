@@ -9,7 +9,8 @@ Per operation and outer size: our kernel (with the widest instruction set
 this CPU has, then with AVX2 and with the baseline), the whole procedure stepping a
 shown progress bar, the procedure with a progress indicator that does nothing
 (their difference is what the bar costs), then each OpenCV counterpart with
-our kernel's time over theirs.
+our kernel's time over theirs, measured apart and then paired (ours and
+theirs timed in turn within one loop, so both see the same machine load).
 """
 import json
 import sys
@@ -28,14 +29,17 @@ def load(path):
         if len(parts) < 4 or parts[0] != "Ops":
             continue
         _, op, size, what = parts[:4]
-        times[(op, int(size))][what] = r["real_time"] * SCALE[r["time_unit"]]
+        if what.startswith("pair_"):
+            times[(op, int(size))][what] = (r["ours_ms"], r["theirs_ms"])
+        else:
+            times[(op, int(size))][what] = r["real_time"] * SCALE[r["time_unit"]]
     return times
 
 
 def main():
     times = load(sys.argv[1] if len(sys.argv) > 1 else "-")
     head = (f"{'operation':<22}{'size':>6}{'kernel':>9}{'avx2':>8}{'base':>8}{'proc+bar':>10}{'proc':>9}{'bar':>8}"
-            f"  {'OpenCV':<34}{'time':>9}{'ratio':>7}")
+            f"  {'OpenCV':<34}{'time':>9}{'ratio':>7}   {'paired: ours':>12}{'theirs':>9}{'ratio':>7}")
     print(head)
     print("-" * len(head))
     for (op, size), t in sorted(times.items(), key=lambda kv: (kv[0][1], kv[0][0])):
@@ -50,7 +54,9 @@ def main():
             print(left)
         for i, peer in enumerate(peers):
             ratio = ours / t[peer] if ours else float("nan")
-            print(f"{left if i == 0 else '':<{len(left)}}  {peer[7:]:<34}{t[peer]:>9.3f}{ratio:>7.2f}")
+            pair = t.get("pair_" + peer[7:])
+            paired = f"   {pair[0]:>12.3f}{pair[1]:>9.3f}{pair[0] / pair[1]:>7.2f}" if pair else ""
+            print(f"{left if i == 0 else '':<{len(left)}}  {peer[7:]:<34}{t[peer]:>9.3f}{ratio:>7.2f}{paired}")
     print("\ntimes in ms (median when repeated); ratio = our kernel (widest) / OpenCV")
 
 

@@ -9,11 +9,10 @@
 #include <immintrin.h>
 #endif
 
-// The row loops are plain loops over pixels or channels, written so that the
-// compiler vectorises them across pixels; every lane still does one pixel's
-// arithmetic in the order the operation fixes. They are built for the
-// baseline and again for wider vector units, picked at run time.
-#define ZELMOR_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+// The row loops are built three times: for the baseline, for AVX2 and for
+// AVX-512 (x86-64-v4), each with vectors as wide as its registers; the widest
+// the CPU has is picked at the first call. No build is for the machine it
+// was compiled on.
 
 namespace Module1::kernels {
 
@@ -64,7 +63,13 @@ const RowLoops* LoopsFor(VectorLevel level) {
     static const RowLoops base = ZELMOR_ROW_LOOPS(baseline);
 #ifdef ZELMOR_X86_LEVELS
     static const RowLoops wide = ZELMOR_ROW_LOOPS(avx2);
-    static const RowLoops widest = ZELMOR_ROW_LOOPS(avx512);
+    // Inversion is a memory-bound XOR: 512-bit vectors gain nothing there and
+    // measured slower than 256-bit ones, so the widest set keeps AVX2's.
+    static const RowLoops widest = [] {
+        RowLoops loops = ZELMOR_ROW_LOOPS(avx512);
+        loops.InvertRow = avx2::InvertRow;
+        return loops;
+    }();
     if (level == VectorLevel::Avx512) return __builtin_cpu_supports("x86-64-v4") ? &widest : nullptr;
     if (level == VectorLevel::Avx2) return __builtin_cpu_supports("avx2") ? &wide : nullptr;
 #else
@@ -80,7 +85,24 @@ const RowLoops& Loops() {
     return *active;
 }
 
-uint32_t* Row(QImage& buffer, int y) { return reinterpret_cast<uint32_t*>(buffer.scanLine(y)); }
+// The buffer's rows, found once: the first scanLine() gives the buffer its
+// own copy if it shares one with a picture taken from the surface, and later
+// rows lie a fixed stride on.
+class Rows {
+public:
+    explicit Rows(QImage& buffer)
+        : base_(buffer.height() > 0 ? buffer.scanLine(0) : nullptr), stride_(buffer.bytesPerLine()),
+          contiguous_(stride_ == 4 * qsizetype(buffer.width())) {}
+    uint8_t* Bytes(int y) const { return base_ + y * stride_; }
+    uint32_t* operator[](int y) const { return reinterpret_cast<uint32_t*>(Bytes(y)); }
+    // Whether whole rows follow one another with no padding between them.
+    bool Contiguous() const { return contiguous_; }
+
+private:
+    uint8_t* base_;
+    qsizetype stride_;
+    bool contiguous_;
+};
 
 }  // namespace
 
@@ -99,14 +121,19 @@ bool UseVectorLevel(VectorLevel level) {
 
 void Invert(QImage& buffer, int W, int H) {
     const int xs = std::min(W + 1, buffer.width()), ys = std::min(H + 1, buffer.height());
-    if (xs <= 0) return;
-    for (int y = 0; y < ys; ++y) Loops().InvertRow(Row(buffer, y), xs);
+    if (xs <= 0 || ys <= 0) return;
+    const Rows rows(buffer);
+    if (xs == buffer.width() && rows.Contiguous())
+        Loops().InvertRow(rows[0], xs * ys);  // every pixel: one run
+    else
+        for (int y = 0; y < ys; ++y) Loops().InvertRow(rows[y], xs);
 }
 
 void Grey(QImage& buffer, int W, int H) {
     const int xs = std::min(W + 1, buffer.width()), ys = std::min(H + 1, buffer.height());
-    if (xs <= 1) return;
-    for (int y = 1; y < ys; ++y) Loops().GreyRow(Row(buffer, y) + 1, xs - 1);
+    if (xs <= 1 || ys <= 1) return;
+    const Rows rows(buffer);
+    for (int y = 1; y < ys; ++y) Loops().GreyRow(rows[y] + 1, xs - 1);
 }
 
 void Filter3x3(QImage& buffer, int W, int H, const Coefficients& k) {
@@ -119,12 +146,13 @@ void Filter3x3(QImage& buffer, int W, int H, const Coefficients& k) {
     // store rows they share are still in the nearest cache when reread.
     constexpr int kStripRows = 4, kSpanPixels = 256, kStoreRows = kStripRows + 2;
     const int inside = std::min(xe + 1, buffer.width());
+    const Rows rows(buffer);
     const size_t stride = 4 * size_t(xe + 1);
     std::vector<float> store(kStoreRows * stride);
     auto storeRow = [&](int y) { return store.data() + size_t(y % kStoreRows) * stride; };
     auto load = [&](int y) {
         if (y < buffer.height())
-            Loops().LoadFilterRow(buffer.constScanLine(y), inside, xe + 1, storeRow(y));
+            Loops().LoadFilterRow(rows.Bytes(y), inside, xe + 1, storeRow(y));
         else
             Loops().LoadFilterRow(nullptr, 0, xe + 1, storeRow(y));
     };
@@ -144,7 +172,7 @@ void Filter3x3(QImage& buffer, int W, int H, const Coefficients& k) {
         const int y1 = std::min(y0 + kStripRows, ye);
         for (int y = y0 + 1; y <= y1; ++y) load(y);
         uint8_t* out[kStripRows];
-        for (int y = y0; y < y1; ++y) out[y - y0] = buffer.scanLine(y);
+        for (int y = y0; y < y1; ++y) out[y - y0] = rows.Bytes(y);
         for (int x0 = 1; x0 < xe; x0 += kSpanPixels) {
             const int x1 = std::min(x0 + kSpanPixels, xe);
             for (int y = y0; y < y1; ++y) {
@@ -168,9 +196,10 @@ void ContourRows(QImage& buffer, int W, int H, Step step) {
     std::vector<int16_t> levels(2 * size_t(xs));
     int16_t* up = levels.data();
     int16_t* centre = up + xs;
-    Loops().GreyLevelsOfRow(Row(buffer, 0), xs, up);
+    const Rows rows(buffer);
+    Loops().GreyLevelsOfRow(rows[0], xs, up);
     for (int y = 1; y < ys; ++y) {
-        uint32_t* row = Row(buffer, y);
+        uint32_t* row = rows[y];
         Loops().GreyLevelsOfRow(row, xs, centre);
         step(up, centre, xs, row);
         std::swap(up, centre);

@@ -16,8 +16,6 @@ namespace literal {
 
 using namespace Module1;
 
-
-
 // A float weighted sum as a byte: below 0 is 0, above 255 is 255, otherwise
 // the nearest byte, ties to even. A NaN sum (from 0 x inf or inf - inf with
 // non-finite coefficients) has no nearest byte and counts as 0.
@@ -64,7 +62,6 @@ inline void ContourScan(forms::PictureBox& s, forms::ProgressIndicator& progress
         progress.SetValue(x);
     }
 }
-
 
 inline void InvertColors(forms::PictureBox& s, forms::ProgressIndicator& progress) {
     const int16_t H = ToInt16(s.Height()), W = ToInt16(s.Width());
