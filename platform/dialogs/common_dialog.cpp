@@ -1,6 +1,7 @@
 #include "dialogs/common_dialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace dialogs {
 
@@ -40,8 +41,12 @@ bool CommonDialog::Show(bool save) {
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QStringList filters = NameFilters(Filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    if (!InitDir.isEmpty()) dialog.setDirectory(InitDir);
-    if (!FileName.isEmpty()) dialog.selectFile(FileName);
+    if (!InitDir.isEmpty()) {
+        dialog.setDirectory(InitDir);
+        if (!FileName.isEmpty()) dialog.selectFile(QFileInfo(FileName).fileName());
+    } else if (!FileName.isEmpty()) {
+        dialog.selectFile(FileName);
+    }
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;

@@ -16,7 +16,9 @@ class CommonDialog {
 public:
     explicit CommonDialog(QWidget* owner = nullptr) : owner_(owner) {}
 
-    QString InitDir;      // folder the dialog starts in; empty: the current folder
+    // Folder the dialog starts in, whatever folder FileName names; empty: the
+    // folder of FileName, else the current folder.
+    QString InitDir;
     QString DialogTitle;  // window title
     // File types: "description|patterns|description|patterns...", each
     // patterns a ";"-separated list; a bare pattern list without "|" is

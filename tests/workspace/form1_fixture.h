@@ -58,6 +58,7 @@ struct RecordingProgress final : forms::ProgressIndicator {
 // What a file dialog showed before it was answered.
 struct SeenFileDialog {
     bool shown = false;
+    bool refused = false;  // the dialog stayed open after the accept and was cancelled
     QString title;
     QString directory;
     QStringList filters;
@@ -67,7 +68,8 @@ struct SeenFileDialog {
 
 // Answers the next file dialog: types `name` into its file name box and
 // accepts, or cancels when `name` is null. With `thenMessageBox` the message
-// box that follows is answered with OK and recorded.
+// box that follows is answered with OK and recorded. A dialog that will not
+// take the name is cancelled.
 inline std::shared_ptr<SeenFileDialog> AnswerFileDialog(const QString& name, bool thenMessageBox = false) {
     auto seen = std::make_shared<SeenFileDialog>();
     testsupport::WhenModal([seen, name, thenMessageBox](QWidget* w) {
@@ -87,7 +89,12 @@ inline std::shared_ptr<SeenFileDialog> AnswerFileDialog(const QString& name, boo
         }
         dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
         static_cast<QDialog*>(dialog)->accept();
-        if (thenMessageBox) seen->box = testsupport::AcceptNextMessageBox();
+        if (dialog->isVisible()) {
+            seen->refused = true;
+            dialog->reject();
+        } else if (thenMessageBox) {
+            seen->box = testsupport::AcceptNextMessageBox();
+        }
     });
     return seen;
 }

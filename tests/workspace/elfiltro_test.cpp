@@ -1,0 +1,251 @@
+// ElFiltro and the "Filtro" button that shows it.
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include "elfiltro.h"
+#include "form1_fixture.h"
+#include "module1.h"
+#include "operations.h"
+
+namespace {
+
+using namespace form1test;
+
+const char* const kBoxes[] = {"Text11", "Text12", "Text13", "Text21", "Text22",
+                              "Text23", "Text31", "Text32", "Text33"};
+
+std::array<float, 9> Coefficients() {
+    using namespace Module1;
+    return {Coef11, Coef12, Coef13, Coef21, Coef22, Coef23, Coef31, Coef32, Coef33};
+}
+
+constexpr std::array<float, 9> kDefaults{0, 0.125f, 0, 0.125f, 0.5f, 0.125f, 0, 0.125f, 0};
+
+QStringList Texts(QWidget* dialog) {
+    QStringList texts;
+    for (const char* name : kBoxes) texts << Find<QLineEdit>(*dialog, name)->text();
+    return texts;
+}
+
+void Type(QWidget* dialog, const char* box, const QString& text) {
+    Find<QLineEdit>(*dialog, box)->setText(text);
+}
+
+// Form1 with a picture whose filtered result differs from it, and a press of
+// "Filtro" whose dialog `answer` handles.
+struct FiltroForm {
+    std::unique_ptr<Form1> form = MakeForm();
+    forms::PictureBox* picture1 = Find<forms::PictureBox>(*form, "Picture1");
+    FiltroForm() { picture1->SetPicture(forms::Picture(PatternImage(589, 589))); }
+
+    // Presses "Filtro"; `answer` gets the dialog while it is shown. Returns
+    // whether a dialog came.
+    bool PressFiltro(std::function<void(QWidget*)> answer) {
+        auto done = testsupport::WhenModal(std::move(answer));
+        QTest::mouseClick(Find(*form, "Command3"), Qt::LeftButton);
+        return *done;
+    }
+    // The surface as ApplyFilter3x3 with the current coefficients leaves it.
+    QImage Filtered() const {
+        auto twin = TwinOf(*picture1);
+        RecordingProgress progress;
+        Module1::ApplyFilter3x3(*twin, progress);
+        return twin->Buffer();
+    }
+};
+
+TEST(ElFiltroLayout, BoxesAndButtonStandAtTheirPlaces) {
+    ElFiltro dialog;
+    EXPECT_EQ(dialog.windowTitle(), "coeficientes del filtro");
+    EXPECT_EQ(dialog.size(), QSize(167, 130));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(dialog.windowIcon().isNull()) << "the dialog has no icon of its own";
+    for (int i = 0; i < 9; ++i) {
+        const int row = i / 3, column = i % 3;
+        EXPECT_EQ(Find(dialog, kBoxes[i])->geometry(), QRect(24 + 48 * column, 16 + 24 * row, 41, 19))
+            << kBoxes[i];
+    }
+    auto* aceptar = Find<QPushButton>(dialog, "Command1");
+    EXPECT_EQ(aceptar->geometry(), QRect(24, 96, 137, 25));
+    EXPECT_EQ(aceptar->text(), "&Aceptar");
+    EXPECT_TRUE(aceptar->isDefault());
+}
+
+TEST(ElFiltroLayout, TabRunsDownEachColumnThenToTheButton) {
+    ElFiltro dialog;
+    const char* order[] = {"Text11", "Text21", "Text31", "Text12", "Text22",
+                           "Text32", "Text13", "Text23", "Text33", "Command1"};
+    QWidget* w = Find(dialog, order[0]);
+    for (size_t i = 1; i < std::size(order); ++i) {
+        w = w->nextInFocusChain();
+        EXPECT_EQ(w->objectName(), order[i]);
+    }
+    dialog.show();
+    QTRY_COMPARE(dialog.focusWidget(), Find(dialog, "Text11"));
+}
+
+TEST(ElFiltro, FirstOpeningShowsTheDefaultsInTheUsersFormat) {
+    LocaleGuard guard;
+    const struct {
+        QLocale locale;
+        QStringList texts;
+    } rows[] = {
+        {QLocale::c(), {"0", "0.125", "0", "0.125", "0.5", "0.125", "0", "0.125", "0"}},
+        {QLocale(QLocale::Spanish, QLocale::Spain), {"0", "0,125", "0", "0,125", "0,5", "0,125", "0", "0,125", "0"}},
+    };
+    for (const auto& row : rows) {
+        QLocale::setDefault(row.locale);
+        FiltroForm f;
+        QStringList shown;
+        ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
+            shown = Texts(d);
+            d->close();
+        }));
+        EXPECT_EQ(shown, row.texts) << row.locale.name().toStdString();
+    }
+}
+
+// Accepting by the button, by Enter in any box and by Alt+A stores the nine
+// boxes, raises the flag and runs the filter once.
+TEST(ElFiltro, AcceptStoresTheBoxesAndRunsTheFilter) {
+    const struct {
+        const char* how;
+        std::function<void(QWidget*)> accept;
+    } rows[] = {
+        {"button", [](QWidget* d) { QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton); }},
+        {"Enter in Text11", [](QWidget* d) { QTest::keyClick(Find(*d, "Text11"), Qt::Key_Return); }},
+        {"Enter in Text33", [](QWidget* d) { QTest::keyClick(Find(*d, "Text33"), Qt::Key_Enter); }},
+        {"Alt+A",
+         [](QWidget* d) {
+             // Access keys work in the active window only.
+             d->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+             QTest::keyClick(Find(*d, "Text22"), Qt::Key_A, Qt::AltModifier);
+             // The button shows itself pressed for a moment, then clicks.
+             QTRY_VERIFY(!d->isVisible());
+         }},
+    };
+    LocaleGuard guard;
+    QLocale::setDefault(QLocale::c());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        FiltroForm f;
+        Module1::FilterAccepted = 5;  // "Filtro" resets it first
+        bool stillOpen = true;
+        ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
+            Type(d, "Text11", "-2");
+            Type(d, "Text22", "3.5");
+            row.accept(d);
+            stillOpen = d->isVisible();
+            if (stillOpen) d->close();
+        }));
+        EXPECT_FALSE(stillOpen);
+        EXPECT_EQ(Module1::FilterAccepted, -1);
+        EXPECT_EQ(Coefficients(), (std::array<float, 9>{-2, 0.125f, 0, 0.125f, 3.5f, 0.125f, 0, 0.125f, 0}));
+        const QImage expected = [&] {
+            FiltroForm reference;  // same picture, filter run once with the same coefficients
+            Module1::Coef11 = -2;
+            Module1::Coef22 = 3.5f;
+            return reference.Filtered();
+        }();
+        EXPECT_EQ(f.picture1->Buffer(), expected);
+    }
+}
+
+TEST(ElFiltro, EscAndTheCloseBoxStoreNothingAndRunNoFilter) {
+    LocaleGuard guard;
+    QLocale::setDefault(QLocale::c());
+    FiltroForm f;
+    const QImage before = f.picture1->Buffer().copy();
+    bool openAfterEsc = false;
+    ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
+        Type(d, "Text22", "9");
+        QTest::keyClick(Find(*d, "Text22"), Qt::Key_Escape);
+        openAfterEsc = d->isVisible();
+        d->close();  // the close box
+    }));
+    EXPECT_TRUE(openAfterEsc);
+    EXPECT_EQ(Module1::FilterAccepted, 0);
+    EXPECT_EQ(Coefficients(), kDefaults);
+    EXPECT_EQ(f.picture1->Buffer(), before);
+
+    QStringList reopened;
+    ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
+        reopened = Texts(d);
+        d->close();
+    }));
+    EXPECT_EQ(reopened[4], "0.5") << "the edit was not kept";
+}
+
+TEST(ElFiltro, AcceptedValuesShowInTheirShortestFormNextTime) {
+    LocaleGuard guard;
+    QLocale::setDefault(QLocale::c());
+    FiltroForm f;
+    ASSERT_TRUE(f.PressFiltro([](QWidget* d) {
+        Type(d, "Text12", "0.1250");
+        Type(d, "Text22", "1.0");
+        Type(d, "Text32", " 0.1 ");
+        Type(d, "Text13", "-1e-05");
+        QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton);
+    }));
+    QStringList shown;
+    ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
+        shown = Texts(d);
+        d->close();
+    }));
+    EXPECT_EQ(shown, (QStringList{"0", "0.125", "-1e-05", "0.125", "1", "0.125", "0", "0.1", "0"}));
+}
+
+TEST(ElFiltro, CommaLocaleReadsCommaDecimals) {
+    LocaleGuard guard;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    FiltroForm f;
+    ASSERT_TRUE(f.PressFiltro([](QWidget* d) {
+        Type(d, "Text22", "0,75");
+        QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton);
+    }));
+    EXPECT_EQ(Module1::Coef22, 0.75f);
+    EXPECT_EQ(Module1::FilterAccepted, -1);
+}
+
+// A box that does not hold a finite number stops the accept at that box:
+// the boxes before it are stored, the dialog stays open with the focus there.
+TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
+    LocaleGuard guard;
+    QLocale::setDefault(QLocale::c());
+    for (const char* bad : {"", "abc", "nan", "1e39"}) {
+        SCOPED_TRACE(bad);
+        FiltroForm f;
+        std::shared_ptr<testsupport::SeenBox> box;
+        bool open = false, focusThere = false;
+        std::array<float, 9> duringDialog{};
+        int16_t flagDuringDialog = 1;
+        ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
+            Type(d, "Text11", "7");
+            Type(d, "Text21", "8");
+            Type(d, "Text22", QString::fromUtf8(bad));
+            Type(d, "Text23", "9");
+            box = testsupport::AcceptNextMessageBox();
+            QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton);
+            open = d->isVisible();
+            focusThere = d->focusWidget() == Find(*d, "Text22");
+            duringDialog = Coefficients();
+            flagDuringDialog = Module1::FilterAccepted;
+            d->close();
+        }));
+        EXPECT_TRUE(open);
+        EXPECT_TRUE(focusThere);
+        ASSERT_EQ(box->count, 1);
+        EXPECT_EQ(box->icon, QMessageBox::Critical);
+        EXPECT_TRUE(box->text.contains("fila 2, columna 2")) << box->text.toStdString();
+        EXPECT_EQ(duringDialog, (std::array<float, 9>{7, 0.125f, 0, 8, 0.5f, 0.125f, 0, 0.125f, 0}));
+        EXPECT_EQ(flagDuringDialog, 0);
+        EXPECT_EQ(Module1::FilterAccepted, 0);
+    }
+}
+
+}  // namespace
