@@ -25,12 +25,30 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses: Xvfb picks one and writes it to a pipe.
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-read -r -t 10 display <&3 || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
+# A display number nobody uses: Xvfb picks one and writes it to a pipe. Many
+# test runs may start servers at once; a server that cannot be reached is
+# replaced by a new one.
+start_server() {
+  exec 3<> <(:)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xpid=$!
+  local n
+  read -r -t 10 n <&3 || return 1
+  exec 3<&-
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    kill -0 "$xpid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+for attempt in 1 2 3; do
+  start_server && break
+  kill "$xpid" 2>/dev/null
+  xpid=""
+  if [ "$attempt" -eq 3 ]; then echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; fi
+done
 unset QT_QPA_PLATFORM
 # Under AddressSanitizer: libxkbcommon-x11 hands strndup strings that are not
 # NUL-terminated within their buffer, which strict string checks report
