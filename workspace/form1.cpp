@@ -1,4 +1,3 @@
-#include "camara.h"
 #include "form1.h"
 
 #include <QAction>
@@ -14,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "camara.h"
 #include "elfiltro.h"
 #include "fonts/fonts.h"
 #include "forms/msgbox.h"
@@ -356,7 +356,6 @@ void Form1::Command3_Click() {
     }
 }
 
-// Nothing yet: the camera window is shown from here once capture/ provides it.
 void Form1::mnu1cam_Click() {
     // Only an accept in this opening may load: a flag left from an earlier
     // accept would reload an old file over the user's current picture.
