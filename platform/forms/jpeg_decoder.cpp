@@ -20,11 +20,21 @@ struct Errors {
     std::jmp_buf jump;
     bool endedEarly = false;
 };
+
+// libjpeg's input: the device read in 64 KB pieces. Running out of bytes is
+// what a cut-short file looks like; it is answered as libjpeg's own memory
+// source does, with a warning and a fake end-of-image marker.
+struct Source {
+    jpeg_source_mgr manager;  // first member: libjpeg's src points here
+    QIODevice* device;
+    JOCTET buffer[64 * 1024];
+};
 }  // namespace
 
 struct JpegDecoder::State {
     jpeg_decompress_struct info{};
     Errors errors{};
+    Source source{};
     bool created = false;
     bool headerRead = false;
 };
@@ -38,6 +48,34 @@ void OnMessage(j_common_ptr info, int level) {
     // and this warning, and must count as damaged. Others (extra bytes
     // between markers and the like) are harmless and ignored.
     if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<Errors*>(info->err)->endedEarly = true;
+}
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInputBuffer(j_decompress_ptr info) {
+    auto* s = reinterpret_cast<Source*>(info->src);
+    qint64 n = s->device->read(reinterpret_cast<char*>(s->buffer), qint64(sizeof s->buffer));
+    if (n <= 0) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        s->buffer[0] = 0xFF;
+        s->buffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    s->manager.next_input_byte = s->buffer;
+    s->manager.bytes_in_buffer = size_t(n);
+    return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr info, long count) {
+    jpeg_source_mgr& m = *info->src;
+    while (count > long(m.bytes_in_buffer)) {
+        count -= long(m.bytes_in_buffer);
+        FillInputBuffer(info);
+    }
+    if (count <= 0) return;
+    m.next_input_byte += count;
+    m.bytes_in_buffer -= size_t(count);
 }
 
 // Orientation tag (0x0112) of IFD0 in an APP1 Exif segment; 1 when absent.
@@ -84,7 +122,7 @@ void CmykToRgb(QImage& image, bool inverted) {
 
 }  // namespace
 
-JpegDecoder::JpegDecoder(const unsigned char* data, size_t size) : state_(std::make_unique<State>()) {
+JpegDecoder::JpegDecoder(QIODevice* device) : state_(std::make_unique<State>()) {
     jpeg_decompress_struct& info = state_->info;
     info.err = jpeg_std_error(&state_->errors.manager);
     state_->errors.manager.error_exit = OnError;
@@ -92,7 +130,14 @@ JpegDecoder::JpegDecoder(const unsigned char* data, size_t size) : state_(std::m
     if (setjmp(state_->errors.jump)) return;
     jpeg_create_decompress(&info);
     state_->created = true;
-    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    Source& source = state_->source;
+    source.device = device;
+    source.manager.init_source = InitSource;
+    source.manager.fill_input_buffer = FillInputBuffer;
+    source.manager.skip_input_data = SkipInputData;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = TermSource;
+    info.src = &source.manager;
 }
 
 JpegDecoder::~JpegDecoder() {

@@ -3,18 +3,20 @@
 // scaling in the DCT by any eighth (3/8 as well as 1/2, 1/4, 1/8), pixels
 // written straight into a Format_RGB32 image, and a file that ends early told
 // apart from a whole one (libjpeg fills the missing rows with grey and only
-// warns).
+// warns). The file is read through a small buffer as the decoder goes, never
+// held whole in memory.
 
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
-#include <cstddef>
 #include <memory>
 
 namespace forms {
 
 class JpegDecoder {
 public:
-    JpegDecoder(const unsigned char* data, size_t size);
+    // Reads from the device's current position; the device must outlive this.
+    explicit JpegDecoder(QIODevice* device);
     ~JpegDecoder();
     JpegDecoder(const JpegDecoder&) = delete;
     JpegDecoder& operator=(const JpegDecoder&) = delete;

@@ -1,5 +1,7 @@
 #include "forms/picture_file.h"
 
+#include "forms/area_scale.h"
+
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -20,8 +22,8 @@ bool FitsTheDecoder(int64_t width, int64_t height) { return width * height * 4 <
 
 // Checks a BMP header against the file: the pixel data it announces must be
 // present, and its size must fit the decoder. Empty when fine.
-QString CheckBmp(const uchar* p, qint64 n) {
-    if (n < 26) return kDamaged;
+QString CheckBmp(const uchar* p, qint64 available, qint64 n) {
+    if (available < 26) return kDamaged;
     const uint32_t offset = qFromLittleEndian<uint32_t>(p + 10);
     const uint32_t headerSize = qFromLittleEndian<uint32_t>(p + 14);
     int64_t width, height, bits, compression = 0, imageSize = 0;
@@ -30,7 +32,7 @@ QString CheckBmp(const uchar* p, qint64 n) {
         height = qFromLittleEndian<uint16_t>(p + 20);
         bits = qFromLittleEndian<uint16_t>(p + 24);
     } else {
-        if (n < 38) return kDamaged;
+        if (available < 38) return kDamaged;
         width = qFromLittleEndian<int32_t>(p + 18);
         height = qFromLittleEndian<int32_t>(p + 22);
         bits = qFromLittleEndian<uint16_t>(p + 28);
@@ -58,21 +60,20 @@ QString PictureFile::Check() {
     if (!info.isFile() || !file_.open(QIODevice::ReadOnly)) return kUnreadable;
     const qint64 n = file_.size();
     if (n == 0) return kNotAnImage;
-    const uchar* bytes = file_.map(0, n);
-    if (!bytes) return kUnreadable;
-    buffer_.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(n)));
-    buffer_.open(QIODevice::ReadOnly);
-
-    reader_.setDevice(&buffer_);
+    const QByteArray header = file_.peek(64);
+    reader_.setDevice(&file_);
     reader_.setDecideFormatFromContent(true);
     format_ = reader_.format();
+    file_.seek(0);
     if (format_ == "jpeg") {
-        jpeg_ = std::make_unique<JpegDecoder>(bytes, size_t(n));
+        jpeg_ = std::make_unique<JpegDecoder>(&file_);
         if (!jpeg_->ReadHeader()) return kDamaged;
         stored_ = jpeg_->StoredSize();
         orientation_ = jpeg_->Orientation();
     } else if (format_ == "bmp") {
-        if (QString e = CheckBmp(bytes, n); !e.isEmpty()) return e;
+        if (QString e = CheckBmp(reinterpret_cast<const uchar*>(header.constData()), header.size(), n);
+            !e.isEmpty())
+            return e;
         stored_ = reader_.size();
     } else {
         return kNotAnImage;
@@ -97,7 +98,7 @@ LoadedPicture PictureFile::Read(QSize size) {
         image = reader_.read();
     }
     if (image.isNull()) return {Picture(), kDamaged};
-    if (image.size() != target) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.size() != target) image = AreaScaled(image, target);
     image = Upright(image, orientation_);
     return {Picture(image.convertToFormat(QImage::Format_RGB32)), {}};
 }

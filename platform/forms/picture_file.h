@@ -4,7 +4,6 @@
 // the pixels are decoded by Read(), at full size or straight to a smaller one,
 // so a caller can choose the size from the header before paying for a decode.
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QSize>
@@ -44,7 +43,6 @@ private:
     QString Check();
 
     QFile file_;
-    QBuffer buffer_;  // over the file mapped into memory: no copy of its bytes
     QImageReader reader_;  // tells the format; decodes BMP
     std::unique_ptr<JpegDecoder> jpeg_;
     QByteArray format_;  // "jpeg" or "bmp"

@@ -1,5 +1,7 @@
 #include "forms/picturebox.h"
 
+#include "forms/area_scale.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
@@ -137,7 +139,7 @@ void PictureBox::PaintPicture(const Picture& picture, double dx, double dy, doub
         const QImage& whole = picture.Image();
         const QImage source = aligned == whole.rect() ? whole : whole.copy(aligned);
         const QSize size(std::max(1L, std::lrint(target.width())), std::max(1L, std::lrint(target.height())));
-        p.drawImage(target.topLeft(), source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        p.drawImage(target.topLeft(), AreaScaled(source, size));
     } else {
         p.drawImage(target, picture.Image(), part);
     }
