@@ -311,10 +311,7 @@ void Form1::mnu1abrir_Click() {
     if (!CD.ShowOpen()) return;
     Module1::ImagePath = CD.FileName;
     if (Module1::ImagePath.isEmpty()) return;
-    const QString error = Module1::LoadPictureFitted(*Picture1, Module1::ImagePath);
-    if (!error.isEmpty())
-        forms::MsgBox(QStringLiteral("No se pudo abrir la imagen «%1».\n%2").arg(Shown(Module1::ImagePath), error),
-                      forms::vbCritical, QStringLiteral("Imagen de archivo"));
+    LoadImagePath(QStringLiteral("Imagen de archivo"));
 }
 
 void Form1::mnu1guard_Click() {
@@ -363,8 +360,14 @@ void Form1::mnu1cam_Click() {
     Camara camara;
     camara.ShowModal();
     if (Module1::CaptureAccepted != -1) return;
+    LoadImagePath(QStringLiteral("Imagen de cámara"));
+}
+
+void Form1::LoadImagePath(const QString& command) {
+    // A file that cannot be loaded leaves the surface as it was; the user is
+    // told which file and why, under the command's name.
     const QString error = Module1::LoadPictureFitted(*Picture1, Module1::ImagePath);
     if (!error.isEmpty())
         forms::MsgBox(QStringLiteral("No se pudo abrir la imagen «%1».\n%2").arg(Shown(Module1::ImagePath), error),
-                      forms::vbCritical, QStringLiteral("Imagen de cámara"));
+                      forms::vbCritical, command);
 }

@@ -56,6 +56,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Loads ImagePath into Picture1, fitted; a failure shows a box titled
+    // after the command.
+    void LoadImagePath(const QString& command);
     void BuildControls();
     void BuildMenu();
     void KeepBorderFixed();

@@ -11,12 +11,9 @@ close_window=$3
 shot=${4:-}
 caption='Imagen Zelmor-   Master Dr.  O. Quelvar Mersevo'
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh)"; exit 77; }
-done
+source "$(dirname "$0")/../support/xvfb.sh"
 
 work=$(mktemp -d)
-xpid=""
 ppid_=""
 cleanup() {
   [ -n "$ppid_" ] && kill "$ppid_" 2>/dev/null
@@ -25,35 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses: Xvfb picks one and writes it to a pipe. Many
-# test runs may start servers at once; a server that cannot be reached is
-# replaced by a new one.
-start_server() {
-  exec 3<> <(:)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xpid=$!
-  local n
-  read -r -t 10 n <&3 || return 1
-  exec 3<&-
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-    kill -0 "$xpid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-for attempt in 1 2 3; do
-  start_server && break
-  kill "$xpid" 2>/dev/null
-  xpid=""
-  if [ "$attempt" -eq 3 ]; then echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; fi
-done
+start_xvfb 1024x768x24 "$work/xvfb.log"
 unset QT_QPA_PLATFORM
-# Under AddressSanitizer: libxkbcommon-x11 hands strndup strings that are not
-# NUL-terminated within their buffer, which strict string checks report
-# although strndup never reads past its limit.
-if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"; fi
 
 "$program" >"$work/program.log" 2>&1 &
 ppid_=$!
