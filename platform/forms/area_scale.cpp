@@ -1,5 +1,7 @@
 #include "forms/area_scale.h"
 
+#include "forms/large_image.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -123,7 +125,7 @@ QImage AreaScaled(const QImage& source, QSize size) {
             weights.push_back(t.first == o ? t.weight : t.nextWeight);
         }
 
-    QImage out(size, QImage::Format_RGB32);
+    QImage out = NewLargeImage(size, QImage::Format_RGB32);
     if (out.isNull()) return out;
     // One source row shrunk across (channels in 12-bit fixed point), and the
     // running sums of the output row being filled and the one after it.

@@ -1,5 +1,7 @@
 #include "forms/jpeg_decoder.h"
 
+#include "forms/large_image.h"
+
 #include <QTransform>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE
@@ -187,7 +189,7 @@ QSize JpegDecoder::DecodedSize(QSize atLeast) {
 QImage JpegDecoder::Decode(QSize atLeast) {
     const QSize size = DecodedSize(atLeast);
     if (!size.isValid() || size.isEmpty()) return {};
-    QImage image(size, QImage::Format_RGB32);  // allocated before the jump point below
+    QImage image = NewLargeImage(size, QImage::Format_RGB32);  // allocated before the jump point below
     if (image.isNull()) return {};
     State& s = *state_;
     const bool cmyk = s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK;

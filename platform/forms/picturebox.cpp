@@ -1,6 +1,7 @@
 #include "forms/picturebox.h"
 
 #include "forms/area_scale.h"
+#include "forms/large_image.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,12 +61,12 @@ void PictureBox::Relayout(bool keepContent) {
     const int h = std::max(outerH - 2 * border_, 0);
     if (w == image_.width() && h == image_.height()) return;
     if (!keepContent) {
-        image_ = QImage(w, h, QImage::Format_RGB32);
+        image_ = NewLargeImage(QSize(w, h), QImage::Format_RGB32);
         return;
     }
     // The persistent image keeps its content at the top-left; new area takes
     // the background colour.
-    QImage next(w, h, QImage::Format_RGB32);
+    QImage next = NewLargeImage(QSize(w, h), QImage::Format_RGB32);
     next.fill(ToRgb(backColor_));
     if (!image_.isNull()) {
         QPainter p(&next);
