@@ -1,6 +1,6 @@
 #pragma once
 // A JPEG or BMP file opened for reading. Opening reads only what is needed to
-// know the picture's format and size and to tell whether the file is whole;
+// know the picture's format and size;
 // the pixels are decoded by Read(), at full size or straight to a smaller one,
 // so a caller can choose the size from the header before paying for a decode.
 
@@ -17,9 +17,11 @@ namespace forms {
 
 class PictureFile {
 public:
-    // Opens the file and checks it: it exists and can be read, its content
-    // (not its extension) is JPEG or BMP, its pixels would fit the decoder's
-    // allocation limit, and it is not cut short. Error() says what failed.
+    // Opens the file and checks what can be checked from its header: it
+    // exists and can be read, its content (not its extension) is JPEG or BMP,
+    // a BMP's pixel data is all there and fits the decoder's allocation limit.
+    // A JPEG's data is only known whole once Read() has decoded it. Error()
+    // says what failed.
     explicit PictureFile(const QString& path);
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
