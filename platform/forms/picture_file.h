@@ -1,8 +1,8 @@
 #pragma once
 // A JPEG or BMP file opened for reading. Opening reads only what is needed to
-// know the picture's format and size;
-// the pixels are decoded by Read(), at full size or straight to a smaller one,
-// so a caller can choose the size from the header before paying for a decode.
+// know the picture's format and size; the pixels are decoded by Read(), at
+// full size or straight to a smaller one, so a caller can choose the size from
+// the header before paying for a decode.
 
 #include <QFile>
 #include <QImageReader>
