@@ -1,10 +1,9 @@
 #include "camara.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTime>
@@ -14,6 +13,7 @@
 
 #include "avicap.h"
 #include "forms/clipboard.h"
+#include "forms/formarea.h"
 #include "forms/imagecontrol.h"
 #include "forms/msgbox.h"
 #include "forms/picturebox.h"
@@ -23,11 +23,6 @@
 #include "vfw/avicap32.h"
 
 namespace {
-
-QString& FolderOverride() {
-    static QString folder;
-    return folder;
-}
 
 // Window style of the capture window: a visible child with a title bar and a
 // sizing frame.
@@ -49,23 +44,6 @@ void Trapped(const char* handler, Body body) {
     }
 }
 
-// The client area: the window's background colour with its background
-// picture drawn at its own size from the top-left corner.
-class BackgroundArea : public QWidget {
-public:
-    explicit BackgroundArea(QWidget* parent) : QWidget(parent), background_(QStringLiteral(":/camara/background.jpg")) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), palette().color(QPalette::Window));
-        p.drawImage(0, 0, background_);
-    }
-
-private:
-    QImage background_;
-};
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -75,12 +53,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 }
 
 }  // namespace
-
-QString Camara::ApplicationFolder() {
-    return FolderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : FolderOverride();
-}
-
-void Camara::SetApplicationFolderForTesting(const QString& folder) { FolderOverride() = folder; }
 
 Camara::Camara(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Camara"));
@@ -96,7 +68,9 @@ Camara::Camara(QWidget* parent) : QDialog(parent) {
     layout->setSpacing(0);
     menu_ = new QMenuBar(this);
     layout->setMenuBar(menu_);
-    client_ = new BackgroundArea(this);
+    // Below the background picture shows the button highlight colour.
+    client_ = new forms::FormArea(this, QApplication::palette().color(QPalette::Light),
+                                  QStringLiteral(":/camara/background.jpg"));
     client_->setObjectName(QStringLiteral("ClientArea"));
     client_->setFixedSize(525, 549);
     layout->addWidget(client_);
@@ -104,9 +78,6 @@ Camara::Camara(QWidget* parent) : QDialog(parent) {
     // Capture windows made with this window as parent go into its client area.
     setProperty("clientArea", QVariant::fromValue<QWidget*>(client_));
 
-    QPalette pal = client_->palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Light));  // the button highlight colour
-    client_->setPalette(pal);
 
     const QPixmap pointer(QStringLiteral(":/camara/pointer.png"));
     if (!pointer.isNull()) client_->setCursor(QCursor(pointer));
@@ -283,7 +254,7 @@ void Camara::Command1_Click() {
         forms::MsgBox(QStringLiteral("Guardar imagen"), forms::vbOKOnly, QStringLiteral("Grabarimagen"));
         return;
     }
-    const QString path = ApplicationFolder() + QStringLiteral("/Imagen.bmp");
+    const QString path = Module1::HandOffPath();
     // The hand-off file is replaced only by a complete new one; on failure the
     // window stays open and the main window is told nothing.
     const QString error = forms::SavePicture(*still, path);

@@ -29,11 +29,6 @@ public:
     // modally and returns once it has been unloaded.
     void ShowModal();
 
-    // The folder the hand-off file goes to; the application folder unless a
-    // test points it elsewhere.
-    static QString ApplicationFolder();
-    static void SetApplicationFolderForTesting(const QString& folder);
-
     QWidget* ClientArea() const { return client_; }
 
     // Event handlers, named by control and event.

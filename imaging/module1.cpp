@@ -1,8 +1,11 @@
 #include "module1.h"
 
+#include "forms/formarea.h"
 #include "forms/picturebox.h"
 
 namespace Module1 {
+
+QString HandOffPath() { return forms::ApplicationFolder() + QStringLiteral("/Imagen.bmp"); }
 
 void ResetSharedState() {
     ImagePath.clear();

@@ -34,6 +34,10 @@ inline int32_t PixelColor = 0;
 inline uint8_t PixelRed = 0, PixelGreen = 0, PixelBlue = 0;
 inline FitStateVars FitState;
 
+// The hand-off file the camera window writes and the main window loads:
+// Imagen.bmp in the application folder.
+QString HandOffPath();
+
 // Puts every shared variable back to its start value (program start).
 void ResetSharedState();
 

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include "camara.h"
 #include "elfiltro.h"
 #include "fonts/fonts.h"
+#include "forms/formarea.h"
 #include "forms/msgbox.h"
 #include "forms/picture.h"
 #include "forms/picturebox.h"
@@ -31,24 +31,6 @@ namespace {
 
 // The client area: black, with the window's background picture at its
 // top-left corner; the custom mouse pointer shows only over this surface.
-class FormSurface : public QWidget {
-public:
-    explicit FormSurface(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        background_.load(QStringLiteral(":/form1/background.jpg"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::black);
-        if (!background_.isNull()) p.drawPixmap(0, 0, background_);
-    }
-
-private:
-    QPixmap background_;
-};
-
 QFont Font(const char* family, double points, bool bold = false, bool italic = false) {
     QFont font(QString::fromLatin1(family));
     font.setPointSizeF(points);
@@ -102,7 +84,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), CD(this) {
 }
 
 void Form1::BuildControls() {
-    surface_ = new FormSurface(this);
+    surface_ = new forms::FormArea(this, Qt::black, QStringLiteral(":/form1/background.jpg"));
     surface_->setObjectName(QStringLiteral("Form1Surface"));
     setCentralWidget(surface_);
     QWidget* s = surface_;
@@ -258,7 +240,7 @@ void Form1::changeEvent(QEvent* event) {
 
 void Form1::Form1_Load() {
     Skin1->Invoke(skin::Skin::kApplySkin, int32_t(win32::HandleOf(this)));
-    Module1::ImagePath = QCoreApplication::applicationDirPath() + QStringLiteral("/Imagen.bmp");
+    Module1::ImagePath = Module1::HandOffPath();
     // The desktop's "minimise all windows" shortcut, pressed and released.
     win32::keybd_event(win32::VK_LWIN, 0, 0, 0);
     win32::keybd_event('M', 0, 0, 0);
@@ -304,7 +286,7 @@ void Form1::Command5_Click() {
 }
 
 void Form1::mnu1abrir_Click() {
-    CD.InitDir = QCoreApplication::applicationDirPath();
+    CD.InitDir = forms::ApplicationFolder();
     CD.DialogTitle = QStringLiteral("Imagen Zelmor");
     CD.Filter = QStringLiteral("*.jpg;*.jpeg;*.bmp");
     // A cancelled dialog changes nothing: neither the path nor the picture.

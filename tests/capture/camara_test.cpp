@@ -17,6 +17,7 @@
 #include "fault_injection.h"
 #include "forms/clipboard.h"
 #include "forms/imagecontrol.h"
+#include "forms/formarea.h"
 #include "forms/picturebox.h"
 #include "memcap.h"
 #include "modal.h"
@@ -41,14 +42,14 @@ protected:
     void SetUp() override {
         Module1::ResetSharedState();
         forms::Clipboard::Clear();
-        Camara::SetApplicationFolderForTesting(folder.path());
+        forms::SetApplicationFolderForTesting(folder.path());
         win32::SetMessageHook([this](const win32::SentMessage& m) {
             sent.push_back({m.hwnd, m.msg, m.wParam, m.lParam});
         });
     }
     void TearDown() override {
         win32::SetMessageHook({});
-        Camara::SetApplicationFolderForTesting({});
+        forms::SetApplicationFolderForTesting({});
     }
 
     // Loads a camera window as the main window's command does, without

@@ -9,6 +9,7 @@
 
 #include "camara.h"
 #include "form1.h"
+#include "forms/formarea.h"
 #include "forms/picturebox.h"
 #include "modal.h"
 #include "module1.h"
@@ -20,12 +21,12 @@ class CameraCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Module1::ResetSharedState();
-        Camara::SetApplicationFolderForTesting(folder.path());
+        forms::SetApplicationFolderForTesting(folder.path());
         form = std::make_unique<Form1>();
         surface = form->findChild<forms::PictureBox*>("Picture1");
         ASSERT_NE(surface, nullptr);
     }
-    void TearDown() override { Camara::SetApplicationFolderForTesting({}); }
+    void TearDown() override { forms::SetApplicationFolderForTesting({}); }
 
     // Opens the camera window from the menu and, once it is up, lets `act`
     // close it; returns when the command has finished.

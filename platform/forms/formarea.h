@@ -1,0 +1,30 @@
+#pragma once
+// A form's client area as the forms runtime draws it: the form's background
+// colour, with its background picture at its own size from the top-left
+// corner (cut off where the area ends).
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+namespace forms {
+
+class FormArea : public QWidget {
+    Q_OBJECT
+public:
+    FormArea(QWidget* parent, const QColor& backColor, const QString& picturePath);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor backColor_;
+    QImage picture_;
+};
+
+// The folder that holds the program (where the hand-off file goes); tests
+// may point it elsewhere. An empty folder restores the real one.
+QString ApplicationFolder();
+void SetApplicationFolderForTesting(const QString& folder);
+
+}  // namespace forms
