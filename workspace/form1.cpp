@@ -163,6 +163,10 @@ void Form1::BuildControls() {
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, palette.color(QPalette::Button));
         label->setPalette(palette);
+        // Stored with auto-size on: the label takes the size of its caption
+        // in its font, which makes "Color del pixel" readable where its
+        // stored 17 pixels would show "Co".
+        label->adjustSize();
     }
 
     // Controls stack in their stored order, later ones on top, except the
