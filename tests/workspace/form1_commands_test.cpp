@@ -194,7 +194,9 @@ TEST(Form1Save, FailedWriteIsReportedAndKeepsTheExistingFile) {
     }
     ASSERT_TRUE(seen->box);
     EXPECT_EQ(seen->box->icon, QMessageBox::Critical);
-    EXPECT_TRUE(seen->box->text.contains(QDir::toNativeSeparators(target))) << seen->box->text.toStdString();
+    EXPECT_EQ(seen->box->text, QStringLiteral("No se pudo guardar la imagen en «%1».\nNo se pudo escribir el "
+                                              "archivo: el archivo supera el tamaño máximo permitido.")
+                                   .arg(QDir::toNativeSeparators(target)));
     QFile kept(target);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "contenido anterior");
