@@ -42,7 +42,9 @@ TEST_P(OperationButton, ClickRunsItsOperationOnTheWorkingSurface) {
     const QImage before = f.picture1->Buffer().copy();
     RecordingProgress expectedProgress;
     GetParam().operation(*twin, expectedProgress);
-    if (twin->Buffer() == before) GTEST_SKIP() << GetParam().button << ": its operation changes nothing yet";
+    // An operation that left the pattern alone would make the comparison
+    // below prove nothing.
+    ASSERT_TRUE(twin->Buffer() != before) << GetParam().button << ": its operation changes nothing";
 
     QTest::mouseClick(Find(*f.form, GetParam().button), Qt::LeftButton);
     EXPECT_EQ(f.picture1->Buffer(), twin->Buffer());
