@@ -104,17 +104,28 @@ TEST(Form1Startup, EveryStartSetsTheDefaultCoefficientsAgain) {
     EXPECT_EQ(Coefficients(), (std::array<float, 9>{0, 0.125f, 0, 0.125f, 0.5f, 0.125f, 0, 0.125f, 0}));
 }
 
+// The tick takes the focus from whatever window held it. The offscreen
+// platform activates every window that is shown, so this matters on a real
+// X server: CTest runs it there too (Form1Startup.TimerFocusUnderXvfb).
 TEST(Form1Startup, TimerTicksOnceAndGivesTheWindowTheFocus) {
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("otra ventana"));
+    other.setGeometry(10, 10, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
     auto form = MakeForm();
     auto* timer = Find<QTimer>(*form, "Timer1");
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 100);
     QSignalSpy ticks(timer, &QTimer::timeout);
     form->show();
-    QTRY_VERIFY(!timer->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, 5000));
     QTest::qWait(300);
     EXPECT_EQ(ticks.count(), 1);
-    QTRY_COMPARE(QApplication::activeWindow(), form.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }, 5000))
+        << "active: " << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->windowTitle()) : "none");
     EXPECT_EQ(QApplication::focusWidget(), Find(*form, "Command2")) << "first in the stored tab order";
 }
 
