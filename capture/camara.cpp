@@ -259,7 +259,7 @@ void Camara::Command1_Click() {
     // window stays open and the main window is told nothing.
     const QString error = forms::SavePicture(*still, path);
     if (!error.isEmpty()) {
-        forms::MsgBox(QStringLiteral("No se pudo guardar la imagen en \"%1\".\n%2").arg(path, error),
+        forms::MsgBox(QStringLiteral("No se pudo guardar la imagen en «%1».\n%2").arg(path, error),
                       forms::vbCritical, QStringLiteral("Cámara"));
         return;
     }

@@ -55,6 +55,14 @@ void SetBackColour(QPushButton* button, QColor colour) {
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(colour.name()));
 }
 
+// A text box shows the start of a text it is given, as the forms runtime's
+// do; Qt's line edit would keep its end in view, and the 10-pixel probe boxes
+// would show the last digit of "216".
+void SetText(QLineEdit* box, const QString& text) {
+    box->setText(text);
+    box->setCursorPosition(0);
+}
+
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 }  // namespace
@@ -155,6 +163,10 @@ void Form1::BuildControls() {
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, palette.color(QPalette::Button));
         label->setPalette(palette);
+        // Stored with auto-size on: the label takes the size of its caption
+        // in its font, which makes "Color del pixel" readable where its
+        // stored 17 pixels would show "Co".
+        label->adjustSize();
     }
 
     // Controls stack in their stored order, later ones on top, except the
@@ -313,9 +325,9 @@ void Form1::Picture1_MouseDown(int16_t, int16_t, float x, float y) {
     const int16_t px = Module1::ToInt16(x);
     const int16_t py = Module1::ToInt16(y);
     Module1::ReadPixel(*Picture1, px, py);
-    Text1->setText(QString::number(Module1::PixelRed));
-    Text2->setText(QString::number(Module1::PixelGreen));
-    Text3->setText(QString::number(Module1::PixelBlue));
+    SetText(Text1, QString::number(Module1::PixelRed));
+    SetText(Text2, QString::number(Module1::PixelGreen));
+    SetText(Text3, QString::number(Module1::PixelBlue));
     Picture2->SetBackColor(Module1::PixelRed + 256 * Module1::PixelGreen + 65536 * Module1::PixelBlue);
 }
 

@@ -6,13 +6,10 @@
 
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
+
+#include "forms/system_reason.h"
 
 namespace forms {
-
-namespace {
-QString Reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-}  // namespace
 
 QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     const QFileInfo target(path);
@@ -20,7 +17,7 @@ QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     QByteArray tempName = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
                                             target.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkstemp(tempName.data());
-    if (fd < 0) return QStringLiteral("No se pudo crear el archivo: %1").arg(Reason(errno));
+    if (fd < 0) return QStringLiteral("No se pudo crear el archivo: %1.").arg(SystemReason(errno));
 
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
@@ -46,7 +43,7 @@ QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     if (!err && ::rename(tempName.constData(), finalName.constData()) != 0) err = errno;
     if (err) {
         ::unlink(tempName.constData());
-        return QStringLiteral("No se pudo escribir el archivo: %1").arg(Reason(err));
+        return QStringLiteral("No se pudo escribir el archivo: %1.").arg(SystemReason(err));
     }
     return {};
 }

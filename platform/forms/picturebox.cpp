@@ -151,6 +151,12 @@ void PictureBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(border_, border_, image_);
     if (border_ > 0) {
+        // The box is opaque, so nothing is painted under it: the style's
+        // frame may leave pixels of the border alone (a sunken frame thinner
+        // than the border), and those would keep whatever stood there before,
+        // such as a larger picture. Clear the whole border first.
+        const QRegion ring = QRegion(rect()) - QRegion(border_, border_, image_.width(), image_.height());
+        for (const QRect& r : ring) p.fillRect(r, palette().window());
         QStyleOptionFrame frame;
         frame.initFrom(this);
         frame.rect = rect();

@@ -313,7 +313,10 @@ TEST_F(CamaraTest, AFailedHandOffWriteKeepsThePreviousFileAndTheWindowOpen) {
     }
     EXPECT_EQ(box->count, 1);
     EXPECT_EQ(box->icon, QMessageBox::Critical);
-    EXPECT_TRUE(box->text.contains(path));
+    EXPECT_EQ(box->text, QStringLiteral("No se pudo guardar la imagen en «%1».\nNo se pudo escribir el archivo: "
+                                        "el archivo supera el tamaño máximo permitido.")
+                             .arg(path))
+        << "the main window's quotes, the system's reason in Spanish";
     EXPECT_TRUE(cam->isVisible());
     EXPECT_EQ(Module1::CaptureAccepted, 0);
     EXPECT_TRUE(Module1::ImagePath.isEmpty());

@@ -42,7 +42,9 @@ TEST_P(OperationButton, ClickRunsItsOperationOnTheWorkingSurface) {
     const QImage before = f.picture1->Buffer().copy();
     RecordingProgress expectedProgress;
     GetParam().operation(*twin, expectedProgress);
-    if (twin->Buffer() == before) GTEST_SKIP() << GetParam().button << ": its operation changes nothing yet";
+    // An operation that left the pattern alone would make the comparison
+    // below prove nothing.
+    ASSERT_TRUE(twin->Buffer() != before) << GetParam().button << ": its operation changes nothing";
 
     QTest::mouseClick(Find(*f.form, GetParam().button), Qt::LeftButton);
     EXPECT_EQ(f.picture1->Buffer(), twin->Buffer());
@@ -163,6 +165,36 @@ TEST(Form1Save, WritesTheSurfaceUnderTheTypedNameWithBmpAppended) {
     }
 }
 
+// A save changes neither ImagePath nor the folder the dialogs start in:
+// before any open the save dialog starts in the folder of the last name; after
+// an open, in the application folder, wherever the saves went.
+TEST(Form1Save, LeavesThePathAndTheStartingFolderAlone) {
+    Form1WithPattern f;
+    QTemporaryDir saves, opens;
+    const QString appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath();
+    Module1::ImagePath = QStringLiteral("/antes/Imagen.bmp");
+    AnswerFileDialog(saves.filePath("uno"));
+    f.Trigger("mnu1guard");
+    EXPECT_EQ(Module1::ImagePath, "/antes/Imagen.bmp");
+    auto seen = AnswerFileDialog(QString());
+    f.Trigger("mnu1guard");
+    EXPECT_EQ(seen->directory, saves.path()) << "no open yet: the folder of the last name";
+
+    QImage blue(8, 8, QImage::Format_RGB32);
+    blue.fill(qRgb(10, 10, 200));
+    const QString opened = WriteBmp(opens.filePath("azul.bmp"), blue);
+    AnswerFileDialog(opened);
+    f.Trigger("mnu1abrir");
+    seen = AnswerFileDialog(saves.filePath("dos"));
+    f.Trigger("mnu1guard");
+    EXPECT_EQ(seen->directory, appDir) << "the open's folder holds";
+    EXPECT_TRUE(QFile::exists(saves.filePath("dos.bmp")));
+    EXPECT_EQ(Module1::ImagePath, opened);
+    seen = AnswerFileDialog(QString());
+    f.Trigger("mnu1guard");
+    EXPECT_EQ(seen->directory, appDir) << "the save did not move it";
+}
+
 TEST(Form1Save, CancelWritesNothing) {
     Form1WithPattern f;
     QTemporaryDir dir;
@@ -194,7 +226,9 @@ TEST(Form1Save, FailedWriteIsReportedAndKeepsTheExistingFile) {
     }
     ASSERT_TRUE(seen->box);
     EXPECT_EQ(seen->box->icon, QMessageBox::Critical);
-    EXPECT_TRUE(seen->box->text.contains(QDir::toNativeSeparators(target))) << seen->box->text.toStdString();
+    EXPECT_EQ(seen->box->text, QStringLiteral("No se pudo guardar la imagen en «%1».\nNo se pudo escribir el "
+                                              "archivo: el archivo supera el tamaño máximo permitido.")
+                                   .arg(QDir::toNativeSeparators(target)));
     QFile kept(target);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "contenido anterior");

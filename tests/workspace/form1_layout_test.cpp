@@ -17,7 +17,7 @@ using namespace form1test;
 struct StoredControl {
     const char* name;
     const char* kind;
-    QRect place;  // pixels, in the client area
+    QRect place;  // pixels, in the client area, as stored
     const char* caption;
 };
 
@@ -59,7 +59,17 @@ TEST(Form1Layout, EveryControlStandsAtItsStoredPlaceWithItsCaption) {
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->inherits(c.kind)) << w->metaObject()->className();
         EXPECT_EQ(w->parentWidget(), client);
-        EXPECT_EQ(w->geometry(), c.place);
+        if (QByteArray(c.name).startsWith("Label")) {
+            // Auto-size: stored left and top, the size of the caption in the
+            // label's font (whatever free font stands in for it).
+            EXPECT_EQ(w->pos(), c.place.topLeft());
+            const QFontMetrics metrics(w->font());
+            EXPECT_GE(w->width(), metrics.horizontalAdvance(CaptionOf(w)));
+            EXPECT_GE(w->height(), metrics.height());
+            EXPECT_EQ(w->size(), w->sizeHint());
+        } else {
+            EXPECT_EQ(w->geometry(), c.place);
+        }
         if (c.caption) {
             EXPECT_EQ(CaptionOf(w), QString::fromUtf8(c.caption));
         }

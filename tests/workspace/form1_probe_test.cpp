@@ -72,6 +72,29 @@ TEST(Form1Probe, AnyButtonShowsThePixelsBytesAndColoursTheSwatch) {
     }
 }
 
+// The red and blue boxes are 10 pixels wide and show one digit or so: the
+// first. Two values that differ only in their first digit must look
+// different there (a box scrolled to the end would show "16" for both).
+TEST(Form1Probe, NarrowBoxesShowTheStartOfTheirText) {
+    ProbeForm f;
+    forms::PictureBox& surface = *f.picture1;
+    surface.PSet(30, 5, 216 + 65536 * 216);
+    surface.PSet(31, 5, 116 + 65536 * 116);
+    f.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form.get()));
+    for (const char* name : {"Text1", "Text3"}) {
+        SCOPED_TRACE(name);
+        auto* box = Find<QLineEdit>(*f.form, name);
+        f.form->Picture1_MouseDown(1, 0, 30, 5);
+        ASSERT_EQ(box->text(), "216");
+        const QImage first = box->grab().toImage();
+        f.form->Picture1_MouseDown(1, 0, 31, 5);
+        ASSERT_EQ(box->text(), "116");
+        EXPECT_TRUE(box->grab().toImage() != first) << "the first digit is not in view";
+        EXPECT_EQ(box->cursorPosition(), 0);
+    }
+}
+
 TEST(Form1Probe, CoordinatesRoundHalfToEven) {
     const struct {
         float x, y;

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <vector>
 
 #include "form1_fixture.h"
@@ -36,6 +37,22 @@ struct SeenKey {
     bool skinned;
 };
 
+// Calls `seen` with ImagePath as it stands when the window named Form1 takes
+// its skin (a style sheet of its own).
+class SkinWatch : public QObject {
+public:
+    explicit SkinWatch(std::function<void()> seen) : seen_(std::move(seen)) { qApp->installEventFilter(this); }
+    ~SkinWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::StyleChange && watched->objectName() == QLatin1String("Form1"))
+            if (auto* w = qobject_cast<QWidget*>(watched); w && !w->styleSheet().isEmpty()) seen_();
+        return false;
+    }
+
+private:
+    std::function<void()> seen_;
+};
+
 TEST(Form1Startup, LoadRunsSkinPathKeysCoefficientsInThatOrder) {
     Module1::ImagePath = QStringLiteral("antes");
     SetCoefficients(9.0f);
@@ -47,8 +64,17 @@ TEST(Form1Startup, LoadRunsSkinPathKeysCoefficientsInThatOrder) {
             if (top->objectName() == QLatin1String("Form1")) skinned = !top->styleSheet().isEmpty();
         seen.push_back({key, Module1::ImagePath, Module1::Coef22, skinned});
     });
-    auto form = MakeForm();
+    QStringList pathsAtSkin;
+    std::unique_ptr<Form1> form;
+    {
+        SkinWatch watch([&] { pathsAtSkin << Module1::ImagePath; });
+        form = MakeForm();
+    }
     win32::SetKeyHook({});
+    if (skinBuiltIn) {
+        ASSERT_FALSE(pathsAtSkin.isEmpty()) << "the window takes its skin at load";
+        EXPECT_EQ(pathsAtSkin.front(), "antes") << "the skin comes before the path";
+    }
 
     const struct {
         uint8_t vk;
@@ -78,17 +104,28 @@ TEST(Form1Startup, EveryStartSetsTheDefaultCoefficientsAgain) {
     EXPECT_EQ(Coefficients(), (std::array<float, 9>{0, 0.125f, 0, 0.125f, 0.5f, 0.125f, 0, 0.125f, 0}));
 }
 
+// The tick takes the focus from whatever window held it. The offscreen
+// platform activates every window that is shown, so this matters on a real
+// X server: CTest runs it there too (Form1Startup.TimerFocusUnderXvfb).
 TEST(Form1Startup, TimerTicksOnceAndGivesTheWindowTheFocus) {
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("otra ventana"));
+    other.setGeometry(10, 10, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
     auto form = MakeForm();
     auto* timer = Find<QTimer>(*form, "Timer1");
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 100);
     QSignalSpy ticks(timer, &QTimer::timeout);
     form->show();
-    QTRY_VERIFY(!timer->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, 5000));
     QTest::qWait(300);
     EXPECT_EQ(ticks.count(), 1);
-    QTRY_COMPARE(QApplication::activeWindow(), form.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }, 5000))
+        << "active: " << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->windowTitle()) : "none");
     EXPECT_EQ(QApplication::focusWidget(), Find(*form, "Command2")) << "first in the stored tab order";
 }
 

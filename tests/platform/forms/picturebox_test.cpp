@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTest>
 
 #include "forms/picturebox.h"
@@ -68,4 +69,32 @@ TEST(PictureBox, MouseEventsDeliverDrawableCoordinates) {
     EXPECT_EQ(down[0][1].value<int16_t>(), 1);
     EXPECT_EQ(down[0][2].toFloat(), 10.0f);
     EXPECT_EQ(down[0][3].toFloat(), 5.0f);
+}
+
+// With an opaque paint event nothing is painted under the box but the box
+// itself: after a picture that makes it smaller, its frame must hold nothing
+// of the larger picture that stood there before (seen on the screen, where a
+// widget's forgotten pixels stay).
+TEST(PictureBox, ShrinkingLeavesNothingOfTheOldPictureInTheFrame) {
+    QWidget window;
+    window.resize(80, 80);
+    PictureBox box(&window);
+    box.Move(0, 0, 44, 44);
+    box.SetAutoSize(-1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QImage large(60, 60, QImage::Format_RGB32), small(60, 20, QImage::Format_RGB32);
+    large.fill(qRgb(255, 0, 255));
+    small.fill(qRgb(0, 160, 0));
+    box.SetPicture(forms::Picture(large));
+    QTest::qWait(50);
+    box.SetPicture(forms::Picture(small));
+    QTest::qWait(50);
+    const QImage shot = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_GE(shot.height(), 64);
+    int stale = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (shot.pixel(x, y) == qRgb(255, 0, 255)) ++stale;
+    EXPECT_EQ(stale, 0);
 }
