@@ -49,11 +49,21 @@ case "$how" in
   salir)
     # No window manager: the window stands where the program put it. The menu
     # "Archivo" is the first item of the menu bar; Up selects its last entry.
-    xdotool mousemove --window "$window" 20 8 click 1
-    sleep 0.5
-    xdotool key Up
-    sleep 0.2
-    xdotool key Return ;;
+    # A slow start (a sanitizer build on a busy machine) can swallow the first
+    # click, so the whole gesture is tried again, after Escape, until the
+    # program ends.
+    for _ in 1 2 3 4 5; do
+      xdotool key Escape
+      xdotool mousemove --window "$window" 20 8 click 1
+      sleep 0.5
+      xdotool key Up
+      sleep 0.2
+      xdotool key Return
+      for _ in $(seq 20); do
+        kill -0 "$ppid_" 2>/dev/null || break 2
+        sleep 0.1
+      done
+    done ;;
   *) echo "unknown way to end: $how"; exit 2 ;;
 esac
 for _ in $(seq 100); do
