@@ -48,7 +48,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(geometry);
-    b->setAutoDefault(false);
+    // Enter presses the button that has the focus; only with the focus on no
+    // button does it reach the default button "&Aceptar".
+    b->setAutoDefault(true);
     return b;
 }
 

@@ -150,6 +150,46 @@ TEST_F(CamaraTest, OpensWithTheFocusOnInicioAndEscClosesNothing) {
     EXPECT_EQ(cam->result(), 0);
 }
 
+// Enter presses the button that holds the focus; "&Aceptar" only when the
+// focus is on no button. The key goes through the window, as a typed one does.
+TEST_F(CamaraTest, EnterPressesTheFocusedButtonElseAceptar) {
+    const QString handOff = folder.filePath("Imagen.bmp");
+    struct Row {
+        const char* focus;
+        Qt::Key key;
+        bool open;           // the window stays open
+        bool written;        // the hand-off file was written
+        bool stillEmptied;   // "Inicio" ran
+        int16_t accepted;    // CaptureAccepted afterwards, from 5
+    };
+    const Row rows[] = {
+        {"cmdNuevo", Qt::Key_Return, true, false, true, 5},
+        {"cmdNuevo", Qt::Key_Enter, true, false, true, 5},
+        {"Command2", Qt::Key_Return, false, false, false, 0},
+        {"Command3", Qt::Key_Return, true, false, false, 5},
+        {"Command1", Qt::Key_Return, false, true, false, -1},
+        {"Picture1", Qt::Key_Return, false, true, false, -1},
+        {"StatusBar1", Qt::Key_Enter, false, true, false, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.focus) + (r.key == Qt::Key_Enter ? " Enter" : " Return"));
+        QFile::remove(handOff);
+        Module1::CaptureAccepted = 5;
+        auto cam = Open();
+        QApplication::setActiveWindow(cam.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(cam.get()));
+        QWidget* target = cam->findChild<QWidget*>(QString::fromLatin1(r.focus));
+        target->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == target; }));
+        QTest::keyClick(cam->windowHandle(), r.key, r.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(cam->isVisible(), r.open);
+        EXPECT_EQ(QFile::exists(handOff), r.written);
+        EXPECT_EQ(Still(*cam)->GetPicture()->Handle() == 0, r.stillEmptied);
+        EXPECT_EQ(Module1::CaptureAccepted, r.accepted);
+        cam->reject();
+    }
+}
+
 TEST_F(CamaraTest, LoadConnectsAndPreviewsThenUnloadClearsTheSevenCallbacks) {
     auto cam = Open();
     const win32::HWND capWnd = MemCap::hCapWnd;
