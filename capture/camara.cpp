@@ -140,6 +140,8 @@ void Camara::BuildControls() {
 void Camara::BuildMenu() {
     QMenu* mnu1 = menu_->addMenu(QStringLiteral("Archivo"));
     mnu1->setObjectName(QStringLiteral("mnu1"));
+    // The menu opens with a separator line; Qt would hide a leading one.
+    mnu1->setSeparatorsCollapsible(false);
     mnu1->addSeparator()->setObjectName(QStringLiteral("mnu1line"));
     mnu1salir = mnu1->addAction(QStringLiteral("Salir"));
     mnu1salir->setObjectName(QStringLiteral("mnu1salir"));

@@ -140,6 +140,21 @@ TEST_F(CamaraTest, ControlsStandWhereTheWindowStoresThem) {
     EXPECT_EQ(actions[2]->text(), QStringLiteral("Configuración"));
 }
 
+TEST_F(CamaraTest, ArchivoShowsItsLeadingSeparatorAboveSalir) {
+    Camara cam;
+    cam.show();
+    QMenu* archivo = cam.findChild<QMenu*>("mnu1");
+    ASSERT_NE(archivo, nullptr);
+    archivo->popup(cam.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(archivo));
+    const auto actions = archivo->actions();
+    ASSERT_EQ(actions.size(), 3);
+    const QRect line = archivo->actionGeometry(actions[0]);
+    EXPECT_GT(line.height(), 0) << "the separator is drawn";
+    EXPECT_LE(line.bottom(), archivo->actionGeometry(actions[1]).top());
+    archivo->close();
+}
+
 TEST_F(CamaraTest, OpensWithTheFocusOnInicioAndEscClosesNothing) {
     auto cam = Open();
     cam->activateWindow();
