@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "avicap.h"
+#include "box_counter.h"
 #include "camara.h"
 #include "fault_injection.h"
 #include "forms/clipboard.h"
@@ -206,7 +207,9 @@ TEST_F(CamaraTest, EnterPressesTheFocusedButtonElseAceptar) {
 }
 
 TEST_F(CamaraTest, LoadConnectsAndPreviewsThenUnloadClearsTheSevenCallbacks) {
+    BoxCounter boxes;  // a status report sent to the wrong callback would show one
     auto cam = Open();
+    EXPECT_TRUE(boxes.boxes.empty());
     const win32::HWND capWnd = MemCap::hCapWnd;
     ASSERT_NE(capWnd, 0u);
     auto* window = qobject_cast<vfw::CaptureWindow*>(win32::WindowFromHandle(capWnd));
@@ -221,10 +224,14 @@ TEST_F(CamaraTest, LoadConnectsAndPreviewsThenUnloadClearsTheSevenCallbacks) {
                                            WM_CAP_DRIVER_CONNECT,      WM_CAP_DRIVER_GET_CAPS,
                                            WM_CAP_SET_SCALE,           WM_CAP_SET_PREVIEWRATE,
                                            WM_CAP_SET_PREVIEW};
-    EXPECT_EQ(Messages(), load);
+    ASSERT_EQ(Messages(), load);
     for (const Sent& s : sent) EXPECT_EQ(s.hwnd, capWnd);
+    EXPECT_EQ(sent[0].lParam, vfw::AddressOf(&MemCap::StatusCallback));
+    EXPECT_EQ(sent[1].lParam, vfw::AddressOf(&MemCap::ErrorCallback));
     EXPECT_EQ(sent[2].wParam, 0u);    // driver 0
     EXPECT_EQ(sent[3].wParam, 44u);   // the capabilities record
+    EXPECT_NE(sent[3].lParam, 0);
+    EXPECT_NE(sent[4].wParam, 0u);    // the preview stretched to the window
     EXPECT_EQ(sent[5].wParam, 800u);  // milliseconds between preview frames
     EXPECT_NE(sent[6].wParam, 0u);
     ASSERT_NE(SyntheticDriver::Latest(), nullptr);
@@ -243,6 +250,33 @@ TEST_F(CamaraTest, LoadConnectsAndPreviewsThenUnloadClearsTheSevenCallbacks) {
     cam.reset();
     EXPECT_TRUE(capture.isNull()) << "the capture window ends with the camera window";
     EXPECT_EQ(MemCap::hCapWnd, capWnd) << "the handle is kept after closing";
+}
+
+// The capture window is made under driver 0's name as the 400-byte name
+// buffer holds it (399 characters and the NUL), then titled "Quelvar". The
+// version, longer than its 800-byte buffer, must stay inside it too.
+TEST_F(CamaraTest, CaptureWindowIsMadeUnderTheDriverNameCutToItsBuffer) {
+    vfw::SyntheticDriverOptions options;
+    options.name = QStringLiteral("Cámara ") + QString(500, QLatin1Char('n'));
+    options.version = QString(1000, QLatin1Char('v'));
+    vfw::ScopedDriverList longNames{{SyntheticDriver::Entry(options)}};
+
+    // Every title a capture window takes, from its creation on.
+    struct TitleLog : QObject {
+        QStringList titles;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::WindowTitleChange && qobject_cast<vfw::CaptureWindow*>(watched))
+                titles << static_cast<QWidget*>(watched)->windowTitle();
+            return false;
+        }
+    } log;
+    qApp->installEventFilter(&log);
+    auto cam = Open();
+    qApp->removeEventFilter(&log);
+    ASSERT_EQ(log.titles.size(), 2);
+    EXPECT_EQ(log.titles[0].size(), 399);
+    EXPECT_EQ(log.titles[0].toStdString(), options.name.left(399).toStdString());
+    EXPECT_EQ(log.titles[1].toStdString(), "Quelvar");
 }
 
 TEST_F(CamaraTest, WithNoDriverOneBoxNoPreviewAndTheStillStillWorks) {
