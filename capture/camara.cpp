@@ -48,7 +48,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(geometry);
-    b->setAutoDefault(false);
+    // Enter presses the button that has the focus; only with the focus on no
+    // button does it reach the default button "&Aceptar".
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -138,6 +140,8 @@ void Camara::BuildControls() {
 void Camara::BuildMenu() {
     QMenu* mnu1 = menu_->addMenu(QStringLiteral("Archivo"));
     mnu1->setObjectName(QStringLiteral("mnu1"));
+    // The menu opens with a separator line; Qt would hide a leading one.
+    mnu1->setSeparatorsCollapsible(false);
     mnu1->addSeparator()->setObjectName(QStringLiteral("mnu1line"));
     mnu1salir = mnu1->addAction(QStringLiteral("Salir"));
     mnu1salir->setObjectName(QStringLiteral("mnu1salir"));

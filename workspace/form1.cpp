@@ -351,8 +351,12 @@ void Form1::mnu1cam_Click() {
     // Only an accept in this opening may load: a flag left from an earlier
     // accept would reload an old file over the user's current picture.
     Module1::CaptureAccepted = 0;
-    Camara camara;
-    camara.ShowModal();
+    {
+        // Unloaded, the window ends here with its capture window and the
+        // camera connection, before anything is loaded or reported.
+        Camara camara;
+        camara.ShowModal();
+    }
     if (Module1::CaptureAccepted != -1) return;
     LoadImagePath(QStringLiteral("Imagen de cámara"));
 }

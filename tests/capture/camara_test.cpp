@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "avicap.h"
+#include "box_counter.h"
 #include "camara.h"
 #include "fault_injection.h"
 #include "forms/clipboard.h"
@@ -140,6 +141,21 @@ TEST_F(CamaraTest, ControlsStandWhereTheWindowStoresThem) {
     EXPECT_EQ(actions[2]->text(), QStringLiteral("Configuración"));
 }
 
+TEST_F(CamaraTest, ArchivoShowsItsLeadingSeparatorAboveSalir) {
+    Camara cam;
+    cam.show();
+    QMenu* archivo = cam.findChild<QMenu*>("mnu1");
+    ASSERT_NE(archivo, nullptr);
+    archivo->popup(cam.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(archivo));
+    const auto actions = archivo->actions();
+    ASSERT_EQ(actions.size(), 3);
+    const QRect line = archivo->actionGeometry(actions[0]);
+    EXPECT_GT(line.height(), 0) << "the separator is drawn";
+    EXPECT_LE(line.bottom(), archivo->actionGeometry(actions[1]).top());
+    archivo->close();
+}
+
 TEST_F(CamaraTest, OpensWithTheFocusOnInicioAndEscClosesNothing) {
     auto cam = Open();
     cam->activateWindow();
@@ -150,8 +166,50 @@ TEST_F(CamaraTest, OpensWithTheFocusOnInicioAndEscClosesNothing) {
     EXPECT_EQ(cam->result(), 0);
 }
 
+// Enter presses the button that holds the focus; "&Aceptar" only when the
+// focus is on no button. The key goes through the window, as a typed one does.
+TEST_F(CamaraTest, EnterPressesTheFocusedButtonElseAceptar) {
+    const QString handOff = folder.filePath("Imagen.bmp");
+    struct Row {
+        const char* focus;
+        Qt::Key key;
+        bool open;           // the window stays open
+        bool written;        // the hand-off file was written
+        bool stillEmptied;   // "Inicio" ran
+        int16_t accepted;    // CaptureAccepted afterwards, from 5
+    };
+    const Row rows[] = {
+        {"cmdNuevo", Qt::Key_Return, true, false, true, 5},
+        {"cmdNuevo", Qt::Key_Enter, true, false, true, 5},
+        {"Command2", Qt::Key_Return, false, false, false, 0},
+        {"Command3", Qt::Key_Return, true, false, false, 5},
+        {"Command1", Qt::Key_Return, false, true, false, -1},
+        {"Picture1", Qt::Key_Return, false, true, false, -1},
+        {"StatusBar1", Qt::Key_Enter, false, true, false, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.focus) + (r.key == Qt::Key_Enter ? " Enter" : " Return"));
+        QFile::remove(handOff);
+        Module1::CaptureAccepted = 5;
+        auto cam = Open();
+        QApplication::setActiveWindow(cam.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(cam.get()));
+        QWidget* target = cam->findChild<QWidget*>(QString::fromLatin1(r.focus));
+        target->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == target; }));
+        QTest::keyClick(cam->windowHandle(), r.key, r.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(cam->isVisible(), r.open);
+        EXPECT_EQ(QFile::exists(handOff), r.written);
+        EXPECT_EQ(Still(*cam)->GetPicture()->Handle() == 0, r.stillEmptied);
+        EXPECT_EQ(Module1::CaptureAccepted, r.accepted);
+        cam->reject();
+    }
+}
+
 TEST_F(CamaraTest, LoadConnectsAndPreviewsThenUnloadClearsTheSevenCallbacks) {
+    BoxCounter boxes;  // a status report sent to the wrong callback would show one
     auto cam = Open();
+    EXPECT_TRUE(boxes.boxes.empty());
     const win32::HWND capWnd = MemCap::hCapWnd;
     ASSERT_NE(capWnd, 0u);
     auto* window = qobject_cast<vfw::CaptureWindow*>(win32::WindowFromHandle(capWnd));
@@ -166,10 +224,14 @@ TEST_F(CamaraTest, LoadConnectsAndPreviewsThenUnloadClearsTheSevenCallbacks) {
                                            WM_CAP_DRIVER_CONNECT,      WM_CAP_DRIVER_GET_CAPS,
                                            WM_CAP_SET_SCALE,           WM_CAP_SET_PREVIEWRATE,
                                            WM_CAP_SET_PREVIEW};
-    EXPECT_EQ(Messages(), load);
+    ASSERT_EQ(Messages(), load);
     for (const Sent& s : sent) EXPECT_EQ(s.hwnd, capWnd);
+    EXPECT_EQ(sent[0].lParam, vfw::AddressOf(&MemCap::StatusCallback));
+    EXPECT_EQ(sent[1].lParam, vfw::AddressOf(&MemCap::ErrorCallback));
     EXPECT_EQ(sent[2].wParam, 0u);    // driver 0
     EXPECT_EQ(sent[3].wParam, 44u);   // the capabilities record
+    EXPECT_NE(sent[3].lParam, 0);
+    EXPECT_NE(sent[4].wParam, 0u);    // the preview stretched to the window
     EXPECT_EQ(sent[5].wParam, 800u);  // milliseconds between preview frames
     EXPECT_NE(sent[6].wParam, 0u);
     ASSERT_NE(SyntheticDriver::Latest(), nullptr);
@@ -188,6 +250,33 @@ TEST_F(CamaraTest, LoadConnectsAndPreviewsThenUnloadClearsTheSevenCallbacks) {
     cam.reset();
     EXPECT_TRUE(capture.isNull()) << "the capture window ends with the camera window";
     EXPECT_EQ(MemCap::hCapWnd, capWnd) << "the handle is kept after closing";
+}
+
+// The capture window is made under driver 0's name as the 400-byte name
+// buffer holds it (399 characters and the NUL), then titled "Quelvar". The
+// version, longer than its 800-byte buffer, must stay inside it too.
+TEST_F(CamaraTest, CaptureWindowIsMadeUnderTheDriverNameCutToItsBuffer) {
+    vfw::SyntheticDriverOptions options;
+    options.name = QStringLiteral("Cámara ") + QString(500, QLatin1Char('n'));
+    options.version = QString(1000, QLatin1Char('v'));
+    vfw::ScopedDriverList longNames{{SyntheticDriver::Entry(options)}};
+
+    // Every title a capture window takes, from its creation on.
+    struct TitleLog : QObject {
+        QStringList titles;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::WindowTitleChange && qobject_cast<vfw::CaptureWindow*>(watched))
+                titles << static_cast<QWidget*>(watched)->windowTitle();
+            return false;
+        }
+    } log;
+    qApp->installEventFilter(&log);
+    auto cam = Open();
+    qApp->removeEventFilter(&log);
+    ASSERT_EQ(log.titles.size(), 2);
+    EXPECT_EQ(log.titles[0].size(), 399);
+    EXPECT_EQ(log.titles[0].toStdString(), options.name.left(399).toStdString());
+    EXPECT_EQ(log.titles[1].toStdString(), "Quelvar");
 }
 
 TEST_F(CamaraTest, WithNoDriverOneBoxNoPreviewAndTheStillStillWorks) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include "form1.h"
 #include "forms/formarea.h"
 #include "forms/picturebox.h"
+#include "memcap.h"
 #include "modal.h"
 #include "module1.h"
 #include "vfw/synthetic_driver.h"
@@ -84,22 +87,42 @@ TEST_F(CameraCommandTest, OnlyAnAcceptInThisOpeningLoads) {
     EXPECT_EQ(Module1::CaptureAccepted, 0);
 }
 
-TEST_F(CameraCommandTest, AHandOffFileThatCannotBeLoadedShowsTheLoadBox) {
+// The camera window, its capture window and the camera connection have all
+// ended by the time the main window loads the hand-off file and reports it.
+TEST_F(CameraCommandTest, AHandOffFileThatCannotBeLoadedShowsTheLoadBoxWithTheCameraGone) {
     const QImage before = surface->Buffer().copy();
     std::shared_ptr<testsupport::SeenBox> box;
+    bool cameraWindowLeft = true, captureWindowLeft = true, driverLeft = true;
     RunCameraCommand([&](Camara& cam) {
+        ASSERT_NE(vfw::SyntheticDriver::Latest(), nullptr);
         Accept(cam);
         // Another program spoils the file before the main window reads it.
         QFile file(folder.filePath("Imagen.bmp"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("BM roto");
         file.close();
-        box = testsupport::AcceptNextMessageBox();
+        box = std::make_shared<testsupport::SeenBox>();
+        testsupport::WhenModal([&](QWidget* w) {
+            auto* shown = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(shown, nullptr);
+            box->text = shown->text();
+            box->icon = shown->icon();
+            ++box->count;
+            cameraWindowLeft = false;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (qobject_cast<Camara*>(top)) cameraWindowLeft = true;
+            captureWindowLeft = win32::WindowFromHandle(MemCap::hCapWnd) != nullptr;
+            driverLeft = vfw::SyntheticDriver::Latest() != nullptr;
+            shown->accept();
+        });
     });
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->count, 1);
     EXPECT_EQ(box->icon, QMessageBox::Critical);
     EXPECT_TRUE(box->text.contains(QStringLiteral("Imagen.bmp")));
+    EXPECT_FALSE(cameraWindowLeft);
+    EXPECT_FALSE(captureWindowLeft);
+    EXPECT_FALSE(driverLeft) << "the camera is disconnected";
     EXPECT_EQ(surface->Buffer(), before);
     EXPECT_EQ(surface->Width(), 593.0f);
 }

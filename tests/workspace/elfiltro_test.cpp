@@ -156,6 +156,25 @@ TEST(ElFiltro, AcceptStoresTheBoxesAndRunsTheFilter) {
     }
 }
 
+// Text12 is row 1, column 2: it shows Coef12 and stores into it. Nine
+// different values tell a box from its mirror across the diagonal.
+TEST(ElFiltro, EachBoxShowsAndStoresItsOwnCoefficient) {
+    LocaleGuard guard;
+    QLocale::setDefault(QLocale::c());
+    FiltroForm f;
+    using namespace Module1;
+    Coef11 = 11, Coef12 = 12, Coef13 = 13, Coef21 = 21, Coef22 = 22, Coef23 = 23, Coef31 = 31, Coef32 = 32,
+    Coef33 = 33;
+    QStringList shown;
+    ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
+        shown = Texts(d);
+        for (const char* box : kBoxes) Type(d, box, QStringLiteral("-") + QString::fromLatin1(box + 4));
+        QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton);
+    }));
+    EXPECT_EQ(shown, (QStringList{"11", "12", "13", "21", "22", "23", "31", "32", "33"}));
+    EXPECT_EQ(Coefficients(), (std::array<float, 9>{-11, -12, -13, -21, -22, -23, -31, -32, -33}));
+}
+
 TEST(ElFiltro, EscAndTheCloseBoxStoreNothingAndRunNoFilter) {
     LocaleGuard guard;
     QLocale::setDefault(QLocale::c());
@@ -225,10 +244,8 @@ TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
         std::array<float, 9> duringDialog{};
         int16_t flagDuringDialog = 1;
         ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
-            Type(d, "Text11", "7");
-            Type(d, "Text21", "8");
+            for (int i = 0; i < 9; ++i) Type(d, kBoxes[i], QString::number(i + 1));
             Type(d, "Text22", QString::fromUtf8(bad));
-            Type(d, "Text23", "9");
             box = testsupport::AcceptNextMessageBox();
             QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton);
             open = d->isVisible();
@@ -242,7 +259,8 @@ TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
         ASSERT_EQ(box->count, 1);
         EXPECT_EQ(box->icon, QMessageBox::Critical);
         EXPECT_TRUE(box->text.contains("fila 2, columna 2")) << box->text.toStdString();
-        EXPECT_EQ(duringDialog, (std::array<float, 9>{7, 0.125f, 0, 8, 0.5f, 0.125f, 0, 0.125f, 0}));
+        // Read row by row: the first row and Text21 are stored, the rest not.
+        EXPECT_EQ(duringDialog, (std::array<float, 9>{1, 2, 3, 4, 0.5f, 0.125f, 0, 0.125f, 0}));
         EXPECT_EQ(flagDuringDialog, 0);
         EXPECT_EQ(Module1::FilterAccepted, 0);
     }

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 #include "form1_fixture.h"
@@ -58,6 +59,57 @@ TEST(NumberText, ReadsOnlyFiniteFloats) {
         if (row.ok) EXPECT_EQ(value, row.value) << row.text;
         else EXPECT_EQ(value, 42.0f) << row.text << ": untouched";
     }
+}
+
+// The float nearest the text's own value, ties to even: read through a
+// double first, a text just beside a point halfway between two floats lands
+// on that point and goes the wrong way. Locale symbols (decimal comma, group
+// separators, a typographic minus, other digits) take the same road.
+TEST(NumberText, ReadsTheTextsValueInOneRounding) {
+    LocaleGuard guard;
+    const float above1 = std::nextafter(1.0f, 2.0f);
+    const float max = std::numeric_limits<float>::max();
+    const struct {
+        const char* locale;
+        const char* text;
+        bool ok;
+        float value;
+    } rows[] = {
+        {"C", "1.0000000596046447753906250000000000000000000000000000001", true, above1},
+        {"C", "1.000000059604644775390625", true, 1.0f},  // halfway exactly: to even
+        {"C", "1.000000178813934326171874999999999999", true, above1},
+        {"C", "1.0000000596046447753906250000000001e0", true, above1},
+        {"C", "+.5", true, 0.5f},
+        {"C", "1,234.5", true, 1234.5f},
+        {"C", "340282356779733661637539395458142568447.9", true, max},
+        {"C", "340282356779733661637539395458142568448", false, 0},  // halfway to the next power: infinity
+        {"C", "1e-45", true, std::numeric_limits<float>::denorm_min()},
+        {"es_ES", "1,0000000596046447753906250000000001", true, above1},
+        {"es_ES", "1,0000000596046447753906250000000001E0", true, above1},
+        {"es_ES", "1.5", false, 0},
+        {"de_DE", "16.777.217,000000000000000000001", true, 16777218.0f},
+        {"fr_FR", "16\u202f777\u202f217,000000000000000000001", true, 16777218.0f},
+        {"fr_FR", "16 777 217,000000000000000000001", true, 16777218.0f},
+        {"sv_SE", "\u221216\u00a0777\u00a0217,000000000000000000001", true, -16777218.0f},
+        {"bn_BD", "\u09e7,\u09ec\u09ed,\u09ed\u09ed,\u09e8\u09e7\u09ed.\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e6\u09e7", true, 16777218.0f},  // 1,67,77,217.000...1
+    };
+    for (const auto& row : rows) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+        const QString text = QString::fromUtf8(row.text);
+        float value = 42;
+        EXPECT_EQ(TextToFloat(text, value), row.ok) << row.locale << " " << row.text;
+        EXPECT_EQ(value, row.ok ? row.value : 42.0f)
+            << row.locale << " " << row.text << " read as " << std::setprecision(9) << value;
+    }
+}
+
+TEST(NumberText, TooSmallForAFloatReadsZeroWithItsSign) {
+    LocaleGuard guard;
+    QLocale::setDefault(QLocale::c());
+    float value = 42;
+    ASSERT_TRUE(TextToFloat("-1e-50", value));
+    EXPECT_EQ(value, 0.0f);
+    EXPECT_TRUE(std::signbit(value));
 }
 
 }  // namespace
