@@ -138,6 +138,10 @@ void Form1::BuildControls() {
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->Move(152, 520, 25, 9);
     Text1 = Place(new QLineEdit(s), "Text1", 344, 512, 10, 13);
+    // The window has no default button, but a focused button takes Enter as
+    // it takes Space, as buttons on the desktop do; Qt's buttons outside a
+    // dialog would leave Enter unanswered.
+    for (QPushButton* b : {Command1, Command2, Command3, Command4, Command5, Command6}) b->setAutoDefault(true);
     for (QWidget* w : std::initializer_list<QWidget*>{Command2, Command3, Command4, Text3, Command5,
                                                       Text2, Picture2, Text1})
         w->setFont(msSans);

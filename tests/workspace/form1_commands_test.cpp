@@ -71,6 +71,20 @@ TEST(Form1Commands, ZelmorInvertsTheCurrentSurfaceEachTime) {
     EXPECT_EQ(f.picture1->Buffer().pixel(10, 20), original);
 }
 
+// A focused button answers Enter on either key as it answers Space.
+TEST(Form1Commands, FocusedButtonTakesEnterAndSpace) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        Form1WithPattern f;
+        const QRgb original = f.picture1->Buffer().pixel(10, 20);
+        QPushButton* zelmor = Find<QPushButton>(*f.form, "Command1");
+        zelmor->setFocus();
+        QTest::keyClick(zelmor, key);
+        EXPECT_EQ(f.picture1->Buffer().pixel(10, 20),
+                  qRgb(255 - qRed(original), 255 - qGreen(original), 255 - qBlue(original)));
+    }
+}
+
 QString WriteBmp(const QString& path, const QImage& image) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
