@@ -6,9 +6,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMediaDevices>
 #include <QTest>
+#include <iostream>
 
 #include "capture_fixture.h"
 #include "fake_camera.h"
@@ -31,12 +33,22 @@ protected:
         ASSERT_TRUE(testsupport::OnlyTheFakeCamera()) << "the fake camera's plugin is not on GST_PLUGIN_PATH";
         cameras = std::make_unique<ScopedDriverList>(CameraDrivers());
         CaptureWindowTest::SetUp();
-        ASSERT_EQ(CaptureDrivers().size(), 1u);
+        // A camera that left the list in an earlier test of this process stays
+        // away: ctest runs each test in a process of its own.
+        ASSERT_EQ(CaptureDrivers().size(), 1u) << "the fake camera is not listed";
         recorded.frameHeight = kStartSize.height();
         SetCallback(WM_CAP_SET_CALLBACK_ERROR, &RecordError);
         SetCallback(WM_CAP_SET_CALLBACK_STATUS, &RecordStatus);
     }
 
+    // Connects driver 0 and says how long that took (for the record only).
+    LRESULT TimedConnect(const char* what) {
+        QElapsedTimer connect;
+        connect.start();
+        const LRESULT answer = Send(WM_CAP_DRIVER_CONNECT, 0);
+        std::cout << "[ timing   ] " << what << ": connect " << connect.elapsed() << " ms\n";
+        return answer;
+    }
     QSize VideoFormat() {
         BITMAPINFOHEADER format{};
         if (SendPointer(WM_CAP_GET_VIDEOFORMAT, sizeof format, &format) != LRESULT(sizeof format)) return {};
@@ -70,7 +82,7 @@ protected:
 };
 
 TEST_F(FakeCamera, ConnectAnswersOnceTheFirstFrameHasComeWithItsRealFormat) {
-    ASSERT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1) << (recorded.errors.empty() ? "" : recorded.errors[0].text);
+    ASSERT_EQ(TimedConnect("working"), 1) << (recorded.errors.empty() ? "" : recorded.errors[0].text);
     EXPECT_EQ(VideoFormat(), kStartSize) << "the format is known as soon as the connection is";
     CAPSTATUS status{};
     SendPointer(WM_CAP_GET_STATUS, sizeof status, &status);
@@ -94,14 +106,15 @@ TEST_F(FakeCamera, ConnectAnswersOnceTheFirstFrameHasComeWithItsRealFormat) {
 struct FailingCamera {
     const char* name;
     const char* mode;
+    int leaveMs;
     friend void PrintTo(const FailingCamera& c, std::ostream* os) { *os << c.name; }
 };
 
 class FakeCameraFailing : public FakeCamera, public ::testing::WithParamInterface<FailingCamera> {};
 
 TEST_P(FakeCameraFailing, ConnectFailsWithOneErrorReportAndNothingToShow) {
-    FakeCameraMode mode(GetParam().mode);
-    EXPECT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 0);
+    FakeCameraMode mode(GetParam().mode, GetParam().leaveMs);
+    EXPECT_EQ(TimedConnect(GetParam().name), 0);
     ASSERT_EQ(recorded.errors.size(), 1u);
     EXPECT_EQ(recorded.errors[0].id, kErrorConnectFailed);
     EXPECT_EQ(recorded.errors[0].sendDepth, 1);
@@ -113,13 +126,15 @@ TEST_P(FakeCameraFailing, ConnectFailsWithOneErrorReportAndNothingToShow) {
     QTest::qWait(CameraDriver::kStalledAfterMs / 2);  // nothing late either
     EXPECT_EQ(recorded.errors.size(), 1u);
 
-    FakeCameraMode working("working");  // the camera is free again
+    if (GetParam().leaveMs >= 0) return;  // gone for good
+    FakeCameraMode working("working");      // the camera is free again
     EXPECT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FakeCameraFailing,
-                         ::testing::Values(FailingCamera{"CannotStart", "fail"},
-                                           FailingCamera{"NeverDeliversAFrame", "silent"}),
+                         ::testing::Values(FailingCamera{"CannotStart", "fail", -1},
+                                           FailingCamera{"NeverDeliversAFrame", "silent", -1},
+                                           FailingCamera{"UnpluggedWhileStarting", "working", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A connected camera that goes away in one of the ways a webcam does: one
@@ -138,7 +153,11 @@ TEST_P(FakeCameraLost, DuringPreviewReportsOneErrorAndStopsThePreview) {
     ASSERT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1);
     Send(WM_CAP_SET_PREVIEWRATE, 20);
     ASSERT_EQ(Send(WM_CAP_SET_PREVIEW, 1), 1);
+    QElapsedTimer lost;
+    lost.start();
     ASSERT_TRUE(QTest::qWaitFor([] { return !recorded.errors.empty(); }, CameraDriver::kStalledAfterMs + 3000));
+    std::cout << "[ timing   ] " << GetParam().name << ": error report " << lost.elapsed()
+              << " ms after the preview started\n";
     EXPECT_EQ(recorded.errors[0].id, kErrorDeviceLost);
     QTest::qWait(CameraDriver::kStalledAfterMs / 2);
     EXPECT_EQ(recorded.errors.size(), 1u);
