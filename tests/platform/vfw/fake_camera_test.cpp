@@ -134,7 +134,7 @@ TEST_P(FakeCameraFailing, ConnectFailsWithOneErrorReportAndNothingToShow) {
 INSTANTIATE_TEST_SUITE_P(Modes, FakeCameraFailing,
                          ::testing::Values(FailingCamera{"CannotStart", "fail", -1},
                                            FailingCamera{"NeverDeliversAFrame", "silent", -1},
-                                           FailingCamera{"UnpluggedWhileStarting", "working", 0}),
+                                           FailingCamera{"UnpluggedWhileStarting", "silent", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A connected camera that goes away in one of the ways a webcam does: one

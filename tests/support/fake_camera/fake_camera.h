@@ -25,8 +25,9 @@ QString ColourBarsMismatch(const QImage& frame);
 // the previous settings back when it ends.
 class FakeCameraMode {
 public:
-    // mode: "working", "fail", "silent" or "stall"; leaveMs: milliseconds after its
-    // start at which the camera leaves the device list, or -1 for never.
+    // mode: "working", "fail", "silent" or "stall"; leaveMs: milliseconds
+    // after its first frame (after its start when it delivers none) at which
+    // the camera leaves the device list, or -1 for never.
     explicit FakeCameraMode(const char* mode, int leaveMs = -1);
     ~FakeCameraMode();
     FakeCameraMode(const FakeCameraMode&) = delete;

@@ -10,9 +10,10 @@
  *                               silent (it starts but never delivers a frame)
  *                               or stall (it delivers frames for half a second,
  *                               then none)
- *   ZELMOR_FAKE_CAMERA_LEAVE_MS the camera leaves the device list this many
- *                               milliseconds after its element was made, as
- *                               an unplugged webcam does
+ *   ZELMOR_FAKE_CAMERA_LEAVE_MS the camera leaves the device list, as an
+ *                               unplugged webcam does, this many milliseconds
+ *                               after its first frame (after its element was
+ *                               made when it delivers none)
  * and, read once when the device list is first asked for:
  *   ZELMOR_FAKE_CAMERA_FORMATS  the formats the camera lists, comma-separated,
  *                               each WIDTHxHEIGHT@RATE or WIDTHxHEIGHT@MIN-MAX
@@ -36,6 +37,7 @@ typedef enum { MODE_WORKING, MODE_FAIL, MODE_SILENT, MODE_STALL } FakeMode;
 typedef struct {
     GstBin parent;
     FakeMode mode;
+    int leave_ms;           /* -1: stays in the list */
     gint64 first_buffer_us; /* monotonic time of the first frame, 0 before */
 } ZelmorFakeSrc;
 
@@ -54,26 +56,47 @@ static FakeMode ModeFromEnvironment(void) {
     return MODE_WORKING;
 }
 
-/* Runs on the streaming thread for every frame of a silent or stalling camera. */
-static GstPadProbeReturn HoldBackFrames(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+static GstDeviceProvider* the_provider; /* the one provider, while it runs */
+
+/* Runs on the main thread, where the device monitor's messages are handled. */
+static gboolean LeaveList(gpointer data) {
+    (void)data;
+    if (!the_provider) return G_SOURCE_REMOVE;
+    GList* devices = gst_device_provider_get_devices(the_provider);
+    for (GList* d = devices; d; d = d->next) gst_device_provider_device_remove(the_provider, GST_DEVICE(d->data));
+    g_list_free_full(devices, gst_object_unref);
+    return G_SOURCE_REMOVE;
+}
+
+static void ScheduleLeaving(ZelmorFakeSrc* self) {
+    if (self->leave_ms >= 0) g_timeout_add((guint)self->leave_ms, LeaveList, NULL);
+}
+
+/* Runs on the streaming thread for every frame. */
+static GstPadProbeReturn PassFrame(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
     (void)pad, (void)info;
     ZelmorFakeSrc* self = data;
     if (self->mode == MODE_SILENT) return GST_PAD_PROBE_DROP;
     const gint64 now = g_get_monotonic_time();
-    if (self->first_buffer_us == 0) self->first_buffer_us = now;
-    return now - self->first_buffer_us < STALL_AFTER_US ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+    if (self->first_buffer_us == 0) {
+        self->first_buffer_us = now;
+        ScheduleLeaving(self);
+    }
+    if (self->mode == MODE_STALL && now - self->first_buffer_us >= STALL_AFTER_US) return GST_PAD_PROBE_DROP;
+    return GST_PAD_PROBE_OK;
 }
 
 static void zelmor_fake_src_init(ZelmorFakeSrc* self) {
     self->mode = ModeFromEnvironment();
+    const char* leave = g_getenv("ZELMOR_FAKE_CAMERA_LEAVE_MS");
+    self->leave_ms = leave && *leave ? atoi(leave) : -1;
+    if (self->mode == MODE_SILENT || self->mode == MODE_FAIL) ScheduleLeaving(self);
     GstElement* source = gst_element_factory_make("videotestsrc", "source");
     if (!source) return;  /* the missing base plugin shows as a camera that cannot start */
     g_object_set(source, "is-live", TRUE, NULL);
     gst_bin_add(GST_BIN(self), source);
     GstPad* target = gst_element_get_static_pad(source, "src");
-    if (self->mode == MODE_SILENT || self->mode == MODE_STALL)
-        gst_pad_add_probe(target, GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST, HoldBackFrames, self,
-                          NULL);
+    gst_pad_add_probe(target, GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST, PassFrame, self, NULL);
     gst_element_add_pad(GST_ELEMENT(self), gst_ghost_pad_new("src", target));
     gst_object_unref(target);
 }
@@ -111,21 +134,8 @@ typedef struct {
 static GType zelmor_fake_device_get_type(void);
 G_DEFINE_TYPE(ZelmorFakeDevice, zelmor_fake_device, GST_TYPE_DEVICE)
 
-static GstDeviceProvider* the_provider;  /* the one provider, while it runs */
-
-static gboolean LeaveList(gpointer data) {
-    (void)data;
-    if (!the_provider) return G_SOURCE_REMOVE;
-    GList* devices = gst_device_provider_get_devices(the_provider);
-    for (GList* d = devices; d; d = d->next) gst_device_provider_device_remove(the_provider, GST_DEVICE(d->data));
-    g_list_free_full(devices, gst_object_unref);
-    return G_SOURCE_REMOVE;
-}
-
 static GstElement* zelmor_fake_device_create_element(GstDevice* device, const gchar* name) {
     (void)device;
-    const char* leave = g_getenv("ZELMOR_FAKE_CAMERA_LEAVE_MS");
-    if (leave && *leave) g_timeout_add((guint)strtoul(leave, NULL, 10), LeaveList, NULL);
     return gst_element_factory_make("zelmorfakecamerasrc", name);
 }
 
