@@ -101,16 +101,18 @@ TEST_F(FakeCamera, ConnectAnswersOnceTheFirstFrameHasComeWithItsRealFormat) {
     EXPECT_TRUE(recorded.errors.empty());
 }
 
-// A camera that is listed but cannot give a picture: the connection fails
-// with one error report, made inside the command, and leaves nothing behind.
-struct FailingCamera {
+// A way for the fake camera to let its user down: its mode and when it
+// leaves the device list (see FakeCameraMode).
+struct CameraTrouble {
     const char* name;
     const char* mode;
     int leaveMs;
-    friend void PrintTo(const FailingCamera& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const CameraTrouble& c, std::ostream* os) { *os << c.name; }
 };
 
-class FakeCameraFailing : public FakeCamera, public ::testing::WithParamInterface<FailingCamera> {};
+// A camera that is listed but cannot give a picture: the connection fails
+// with one error report, made inside the command, and leaves nothing behind.
+class FakeCameraFailing : public FakeCamera, public ::testing::WithParamInterface<CameraTrouble> {};
 
 TEST_P(FakeCameraFailing, ConnectFailsWithOneErrorReportAndNothingToShow) {
     FakeCameraMode mode(GetParam().mode, GetParam().leaveMs);
@@ -132,21 +134,14 @@ TEST_P(FakeCameraFailing, ConnectFailsWithOneErrorReportAndNothingToShow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FakeCameraFailing,
-                         ::testing::Values(FailingCamera{"CannotStart", "fail", -1},
-                                           FailingCamera{"NeverDeliversAFrame", "silent", -1},
-                                           FailingCamera{"UnpluggedWhileStarting", "silent", 0}),
+                         ::testing::Values(CameraTrouble{"CannotStart", "fail", -1},
+                                           CameraTrouble{"NeverDeliversAFrame", "silent", -1},
+                                           CameraTrouble{"UnpluggedWhileStarting", "silent", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A connected camera that goes away in one of the ways a webcam does: one
 // error report, the preview stops, and the last frame stays to be copied.
-struct LostCamera {
-    const char* name;
-    const char* mode;
-    int leaveMs;
-    friend void PrintTo(const LostCamera& c, std::ostream* os) { *os << c.name; }
-};
-
-class FakeCameraLost : public FakeCamera, public ::testing::WithParamInterface<LostCamera> {};
+class FakeCameraLost : public FakeCamera, public ::testing::WithParamInterface<CameraTrouble> {};
 
 TEST_P(FakeCameraLost, DuringPreviewReportsOneErrorAndStopsThePreview) {
     FakeCameraMode mode(GetParam().mode, GetParam().leaveMs);
@@ -170,8 +165,8 @@ TEST_P(FakeCameraLost, DuringPreviewReportsOneErrorAndStopsThePreview) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FakeCameraLost,
-                         ::testing::Values(LostCamera{"Unplugged", "working", 400},
-                                           LostCamera{"StopsDeliveringFrames", "stall", -1}),
+                         ::testing::Values(CameraTrouble{"Unplugged", "working", 400},
+                                           CameraTrouble{"StopsDeliveringFrames", "stall", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FakeCamera, SourceDialogShowsTheFormatInUseAndOkWithoutAChangeKeepsIt) {
