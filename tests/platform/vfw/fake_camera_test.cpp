@@ -140,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, FakeCameraFailing,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A connected camera that goes away in one of the ways a webcam does: one
-// error report, the preview stops, and the last frame stays to be copied.
+// error report, the preview stops, and the last frame stays to be copied. The
+// unplugged camera stops sending before it leaves the list, as a webcam does,
+// and well before its silence would count as a loss of its own.
 class FakeCameraLost : public FakeCamera, public ::testing::WithParamInterface<CameraTrouble> {};
 
 TEST_P(FakeCameraLost, DuringPreviewReportsOneErrorAndStopsThePreview) {
@@ -165,7 +167,7 @@ TEST_P(FakeCameraLost, DuringPreviewReportsOneErrorAndStopsThePreview) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FakeCameraLost,
-                         ::testing::Values(CameraTrouble{"Unplugged", "working", 400},
+                         ::testing::Values(CameraTrouble{"Unplugged", "stall", 1000},
                                            CameraTrouble{"StopsDeliveringFrames", "stall", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
