@@ -26,7 +26,10 @@ std::vector<DriverEntry> CameraDrivers() {
     return drivers;
 }
 
-CameraDriver::CameraDriver(QCameraDevice device) : device_(std::move(device)) {}
+CameraDriver::CameraDriver(QCameraDevice device) : device_(std::move(device)), stallCheck_(new QTimer(this)) {
+    stallCheck_->setInterval(kStalledAfterMs / 6);
+    connect(stallCheck_, &QTimer::timeout, this, &CameraDriver::CheckStalled);
+}
 
 CameraDriver::~CameraDriver() { Disconnect(); }
 
@@ -59,30 +62,39 @@ bool CameraDriver::Connect(QString& reason) {
         Qt::QueuedConnection);
     connect(&devices_, &QMediaDevices::videoInputsChanged, this, &CameraDriver::OnInputsChanged);
 
-    // Wait for the camera to start or to fail, so that a camera that cannot
-    // be opened (busy, unplugged) fails the connection itself. Input is held
-    // back meanwhile; timers and the backend's events run.
+    // Until the first frame has come, a failure, whenever and however the
+    // backend reports it (inside start() too), only ends the wait: nothing is
+    // dropped until the wait is over. Input is held back meanwhile; painting,
+    // timers and the backend's events run.
     connecting_ = true;
     startError_.clear();
     camera_->start();
-    if (!camera_->isActive() && camera_->error() == QCamera::NoError) {
-        QEventLoop wait;
-        connect(camera_.get(), &QCamera::activeChanged, &wait, &QEventLoop::quit);
-        connect(camera_.get(), &QCamera::errorOccurred, &wait, &QEventLoop::quit, Qt::QueuedConnection);
-        QTimer::singleShot(kStartTimeoutMs, &wait, &QEventLoop::quit);
+    QEventLoop wait;
+    waitForFrame_ = &wait;
+    if (startError_.isEmpty() && !frame_.isValid()) {
+        QTimer::singleShot(kFirstFrameTimeoutMs, &wait, &QEventLoop::quit);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    waitForFrame_ = nullptr;
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);  // reports queued meanwhile
     connecting_ = false;
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);  // an error queued meanwhile
-    if (camera_->isActive() && startError_.isEmpty() && camera_->error() == QCamera::NoError) return true;
-    reason = !startError_.isEmpty()            ? startError_
-             : !camera_->errorString().isEmpty() ? camera_->errorString()
-                                                 : QStringLiteral("La cámara no respondió");
+    const bool cameraError = camera_ && camera_->error() != QCamera::NoError;
+    if (camera_ && startError_.isEmpty() && frame_.isValid() && !cameraError) {
+        sinceFrame_.start();
+        stallCheck_->start();
+        return true;
+    }
+    reason = !startError_.isEmpty() ? startError_
+             : cameraError          ? camera_->errorString()
+                                    : QStringLiteral("La cámara no envió ninguna imagen");
+    if (reason.isEmpty()) reason = QStringLiteral("Error de la cámara");
     Disconnect();
     return false;
 }
 
 void CameraDriver::Disconnect() {
+    stallCheck_->stop();
+    if (waitForFrame_) waitForFrame_->quit();
     if (camera_) {
         disconnect(&devices_, nullptr, this, nullptr);
         camera_->disconnect(this);
@@ -100,6 +112,8 @@ void CameraDriver::OnFrame(const QVideoFrame& frame) {
     if (!camera_ || !frame.isValid()) return;
     frame_ = frame;
     ++frameSerial_;
+    sinceFrame_.start();
+    if (waitForFrame_) waitForFrame_->quit();
 }
 
 QImage CameraDriver::LatestFrame() {
@@ -125,26 +139,39 @@ DriverCaps CameraDriver::Capabilities() const {
 
 void CameraDriver::OnCameraError(quint64 generation, const QString& reason) {
     if (generation != generation_ || !camera_) return;
-    const QString why = reason.isEmpty() ? QStringLiteral("Error de la cámara") : reason;
-    if (connecting_) {
-        startError_ = why;
-        return;
-    }
-    Disconnect();
-    emit Lost(why);
+    Fail(reason.isEmpty() ? QStringLiteral("Error de la cámara") : reason);
 }
 
 void CameraDriver::OnInputsChanged() {
     for (const QCameraDevice& device : QMediaDevices::videoInputs())
         if (device.id() == device_.id()) return;
+    Fail(QStringLiteral("Se desconectó la cámara %1").arg(device_.description()));
+}
+
+void CameraDriver::CheckStalled() {
+    if (!camera_ || sinceFrame_.elapsed() < kStalledAfterMs) return;
+    // Frames handed over from another thread may be waiting in the queue.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (!camera_ || sinceFrame_.elapsed() < kStalledAfterMs) return;
+    Fail(QStringLiteral("La cámara dejó de enviar imágenes"));
+}
+
+void CameraDriver::Fail(const QString& why) {
+    if (connecting_) {
+        if (startError_.isEmpty()) startError_ = why;
+        if (waitForFrame_) waitForFrame_->quit();
+        return;
+    }
+    if (!camera_) return;
     Disconnect();
-    emit Lost(QStringLiteral("Se desconectó la cámara %1").arg(device_.description()));
+    emit Lost(why);
 }
 
 QString CameraDriver::Describe(const QCameraFormat& format) {
     const QSize size = format.resolution();
     const float low = format.minFrameRate(), high = format.maxFrameRate();
-    const QString rate = std::lround(low) == std::lround(high)
+    // Backends that do not know the lowest rate give 0.
+    const QString rate = low <= 0 || std::lround(low) == std::lround(high)
                              ? QStringLiteral("%1 fps").arg(std::lround(high))
                              : QStringLiteral("%1–%2 fps").arg(std::lround(low)).arg(std::lround(high));
     return QStringLiteral("%1 × %2, %3 (%4)")
@@ -163,11 +190,11 @@ bool CameraDriver::ShowSourceDialog(QWidget* parent) {
     auto* formats = new QComboBox(dialog);
     formats->setObjectName(QStringLiteral("format"));
     const QList<QCameraFormat> available = device_.videoFormats();
-    const QCameraFormat current = camera_ ? camera_->cameraFormat() : QCameraFormat();
-    for (const QCameraFormat& format : available) {
-        formats->addItem(Describe(format));
-        if (format == current) formats->setCurrentIndex(formats->count() - 1);
-    }
+    for (const QCameraFormat& format : available) formats->addItem(Describe(format));
+    // With the format in use unknown nothing is selected, so that OK with
+    // nothing touched changes nothing.
+    const int current = CurrentFormat(available);
+    formats->setCurrentIndex(current);
     formats->setEnabled(!available.isEmpty());
     layout->addRow(QStringLiteral("Formato de vídeo:"), formats);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
@@ -176,20 +203,34 @@ bool CameraDriver::ShowSourceDialog(QWidget* parent) {
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     // Applied from the dialog's own signal: this driver may be gone by the
     // time exec returns.
-    connect(dialog, &QDialog::accepted, this, [this, formats, available] {
+    connect(dialog, &QDialog::accepted, this, [this, formats, available, current] {
         const int i = formats->currentIndex();
-        if (i >= 0 && i < available.size()) Apply(available[i]);
+        if (i != current && i >= 0 && i < available.size()) Apply(available[i]);
     });
     dialog->exec();
     return true;
 }
 
+int CameraDriver::CurrentFormat(const QList<QCameraFormat>& formats) const {
+    if (!camera_) return -1;
+    const QCameraFormat inUse = camera_->cameraFormat();
+    if (!inUse.isNull()) return int(formats.indexOf(inUse));
+    // Some backends leave the format unset until one is chosen: the frames
+    // tell which one the camera took.
+    if (!frame_.isValid()) return -1;
+    for (qsizetype i = 0; i < formats.size(); ++i)
+        if (formats[i].resolution() == frame_.size() && formats[i].pixelFormat() == frame_.pixelFormat())
+            return int(i);
+    return -1;
+}
+
 void CameraDriver::Apply(const QCameraFormat& format) {
-    if (!camera_ || format == camera_->cameraFormat()) return;
+    if (!camera_) return;
     // Backends take a new format only while the camera is stopped.
     camera_->stop();
     camera_->setCameraFormat(format);
     camera_->start();
+    sinceFrame_.start();  // the restarted camera has its own time to deliver
 }
 
 }  // namespace vfw

@@ -3,10 +3,14 @@
 // through QCamera, a QMediaCaptureSession and a QVideoSink. Frames arrive on
 // whatever thread the multimedia backend delivers them and are handed to the
 // main thread by a queued signal; they are turned into images only when the
-// capture window asks for one. A camera error, or the camera leaving the
-// system's list, disconnects the driver and is reported through Lost.
+// capture window asks for one. A camera counts as connected only once its
+// first frame has come: backends may call a camera active that cannot be
+// opened or never delivers, and keep the pipeline's errors to themselves. A
+// camera error, a camera that stops delivering frames, or the camera leaving
+// the system's list disconnects the driver and is reported through Lost.
 
 #include <QCameraDevice>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QVideoFrame>
 #include <memory>
@@ -15,7 +19,9 @@
 
 class QCamera;
 class QCameraFormat;
+class QEventLoop;
 class QMediaCaptureSession;
+class QTimer;
 class QVideoSink;
 
 namespace vfw {
@@ -35,8 +41,11 @@ public:
     DriverCaps Capabilities() const override;
     bool ShowSourceDialog(QWidget* parent) override;
 
-    // How long Connect waits for the camera to start.
-    static constexpr int kStartTimeoutMs = 5000;
+    // How long Connect waits for the first frame; events other than the
+    // user's input are handled meanwhile.
+    static constexpr int kFirstFrameTimeoutMs = 3000;
+    // A connected camera that sends no frame for this long is taken as lost.
+    static constexpr int kStalledAfterMs = 3000;
 
     // A format as the source dialog lists it: "640 × 480, 30 fps (YUYV)".
     static QString Describe(const QCameraFormat& format);
@@ -46,6 +55,12 @@ private:
     void OnFrame(const QVideoFrame& frame);
     void OnCameraError(quint64 generation, const QString& reason);
     void OnInputsChanged();
+    void CheckStalled();
+    // While connecting, ends the wait with `why` as the reason the connection
+    // fails; afterwards disconnects and reports Lost.
+    void Fail(const QString& why);
+    // The listed format that the camera is using, -1 when none matches.
+    int CurrentFormat(const QList<QCameraFormat>& formats) const;
     void Apply(const QCameraFormat& format);
 
     QCameraDevice device_;
@@ -55,7 +70,10 @@ private:
     std::unique_ptr<QVideoSink> sink_;
     quint64 generation_ = 0;
     bool connecting_ = false;
+    QEventLoop* waitForFrame_ = nullptr;  // while Connect waits
     QString startError_;
+    QTimer* stallCheck_;
+    QElapsedTimer sinceFrame_;
     QVideoFrame frame_;
     quint64 frameSerial_ = 0;
     quint64 imageSerial_ = 0;

@@ -94,7 +94,9 @@ LRESULT CaptureWindow::Connect(WPARAM wParam) {
     }
     std::unique_ptr<CaptureDriver> driver = drivers[size_t(index)].open();
     QString reason;
-    if (!driver || !driver->Connect(reason)) {
+    const bool connected = driver && driver->Connect(reason);
+    if (!alive) return 0;  // closed while the driver was starting
+    if (!connected) {
         ReportError(kErrorConnectFailed,
                     reason.isEmpty() ? QStringLiteral("No se pudo conectar el controlador de captura") : reason);
         return 0;

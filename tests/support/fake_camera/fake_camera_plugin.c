@@ -1,0 +1,241 @@
+/* A GStreamer plugin for the tests: a device provider that lists one camera,
+ * "Cámara simulada", whose element is a live videotestsrc showing SMPTE colour
+ * bars. Found through GST_PLUGIN_PATH; nothing outside the tests loads it.
+ *
+ * How the camera behaves is read from the environment each time its element
+ * is made, so one test process can try several behaviours:
+ *   ZELMOR_FAKE_CAMERA          working (default), fail (the element cannot
+ *                               reach PLAYING: it posts a "busy" error and
+ *                               fails to open, as a webcam in use does),
+ *                               silent (it starts but never delivers a frame)
+ *                               or stall (it delivers frames for half a second,
+ *                               then none)
+ *   ZELMOR_FAKE_CAMERA_LEAVE_MS the camera leaves the device list, as an
+ *                               unplugged webcam does, this many milliseconds
+ *                               after its first frame (after its element was
+ *                               made when it delivers none)
+ * and, read once when the device list is first asked for:
+ *   ZELMOR_FAKE_CAMERA_FORMATS  the formats the camera lists, comma-separated,
+ *                               each WIDTHxHEIGHT@RATE or WIDTHxHEIGHT@MIN-MAX
+ *                               (frames per second) with an optional :FORMAT
+ *                               (a GStreamer raw video format, YUY2 unless
+ *                               given) */
+#include <gst/gst.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#define PACKAGE "zelmor-fake-camera"
+#define DEFAULT_FORMATS "1280x720@5,640x480@30,320x240@0-30"
+
+/* ---- the camera's element: a bin around a live videotestsrc ---- */
+
+typedef enum { MODE_WORKING, MODE_FAIL, MODE_SILENT, MODE_STALL } FakeMode;
+
+#define STALL_AFTER_US (500 * G_TIME_SPAN_MILLISECOND)
+
+typedef struct {
+    GstBin parent;
+    FakeMode mode;
+    int leave_ms;           /* -1: stays in the list */
+    gint64 first_buffer_us; /* monotonic time of the first frame, 0 before */
+} ZelmorFakeSrc;
+
+typedef struct {
+    GstBinClass parent_class;
+} ZelmorFakeSrcClass;
+
+static GType zelmor_fake_src_get_type(void);
+G_DEFINE_TYPE(ZelmorFakeSrc, zelmor_fake_src, GST_TYPE_BIN)
+
+static FakeMode ModeFromEnvironment(void) {
+    const char* mode = g_getenv("ZELMOR_FAKE_CAMERA");
+    if (mode && strcmp(mode, "fail") == 0) return MODE_FAIL;
+    if (mode && strcmp(mode, "silent") == 0) return MODE_SILENT;
+    if (mode && strcmp(mode, "stall") == 0) return MODE_STALL;
+    return MODE_WORKING;
+}
+
+static GstDeviceProvider* the_provider; /* the one provider, while it runs */
+
+/* Runs on the main thread, where the device monitor's messages are handled. */
+static gboolean LeaveList(gpointer data) {
+    (void)data;
+    if (!the_provider) return G_SOURCE_REMOVE;
+    GList* devices = gst_device_provider_get_devices(the_provider);
+    for (GList* d = devices; d; d = d->next) gst_device_provider_device_remove(the_provider, GST_DEVICE(d->data));
+    g_list_free_full(devices, gst_object_unref);
+    return G_SOURCE_REMOVE;
+}
+
+static void ScheduleLeaving(ZelmorFakeSrc* self) {
+    if (self->leave_ms >= 0) g_timeout_add((guint)self->leave_ms, LeaveList, NULL);
+}
+
+/* Runs on the streaming thread for every frame. */
+static GstPadProbeReturn PassFrame(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+    (void)pad, (void)info;
+    ZelmorFakeSrc* self = data;
+    if (self->mode == MODE_SILENT) return GST_PAD_PROBE_DROP;
+    const gint64 now = g_get_monotonic_time();
+    if (self->first_buffer_us == 0) {
+        self->first_buffer_us = now;
+        ScheduleLeaving(self);
+    }
+    if (self->mode == MODE_STALL && now - self->first_buffer_us >= STALL_AFTER_US) return GST_PAD_PROBE_DROP;
+    return GST_PAD_PROBE_OK;
+}
+
+static void zelmor_fake_src_init(ZelmorFakeSrc* self) {
+    self->mode = ModeFromEnvironment();
+    const char* leave = g_getenv("ZELMOR_FAKE_CAMERA_LEAVE_MS");
+    self->leave_ms = leave && *leave ? atoi(leave) : -1;
+    if (self->mode == MODE_SILENT || self->mode == MODE_FAIL) ScheduleLeaving(self);
+    GstElement* source = gst_element_factory_make("videotestsrc", "source");
+    if (!source) return;  /* the missing base plugin shows as a camera that cannot start */
+    g_object_set(source, "is-live", TRUE, NULL);
+    gst_bin_add(GST_BIN(self), source);
+    GstPad* target = gst_element_get_static_pad(source, "src");
+    gst_pad_add_probe(target, GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST, PassFrame, self, NULL);
+    gst_element_add_pad(GST_ELEMENT(self), gst_ghost_pad_new("src", target));
+    gst_object_unref(target);
+}
+
+static GstStateChangeReturn zelmor_fake_src_change_state(GstElement* element, GstStateChange transition) {
+    ZelmorFakeSrc* self = (ZelmorFakeSrc*)element;
+    if (self->mode == MODE_FAIL && transition == GST_STATE_CHANGE_NULL_TO_READY) {
+        GST_ELEMENT_ERROR(element, RESOURCE, BUSY, ("Device is busy"), ("the fake camera is set to fail"));
+        return GST_STATE_CHANGE_FAILURE;
+    }
+    return GST_ELEMENT_CLASS(zelmor_fake_src_parent_class)->change_state(element, transition);
+}
+
+static GstStaticPadTemplate src_template =
+    GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw"));
+
+static void zelmor_fake_src_class_init(ZelmorFakeSrcClass* klass) {
+    GstElementClass* element = GST_ELEMENT_CLASS(klass);
+    element->change_state = zelmor_fake_src_change_state;
+    gst_element_class_add_static_pad_template(element, &src_template);
+    gst_element_class_set_static_metadata(element, "Zelmor fake camera source", "Source/Video",
+                                          "Colour bars from a camera that is not there", "Imagen Zelmor tests");
+}
+
+/* ---- the device ---- */
+
+typedef struct {
+    GstDevice parent;
+} ZelmorFakeDevice;
+
+typedef struct {
+    GstDeviceClass parent_class;
+} ZelmorFakeDeviceClass;
+
+static GType zelmor_fake_device_get_type(void);
+G_DEFINE_TYPE(ZelmorFakeDevice, zelmor_fake_device, GST_TYPE_DEVICE)
+
+static GstElement* zelmor_fake_device_create_element(GstDevice* device, const gchar* name) {
+    (void)device;
+    return gst_element_factory_make("zelmorfakecamerasrc", name);
+}
+
+static void zelmor_fake_device_init(ZelmorFakeDevice* self) { (void)self; }
+
+static void zelmor_fake_device_class_init(ZelmorFakeDeviceClass* klass) {
+    GST_DEVICE_CLASS(klass)->create_element = zelmor_fake_device_create_element;
+}
+
+/* "640x480@30", "320x240@0-30:RGB" */
+static gboolean AppendFormat(GstCaps* caps, const char* text) {
+    int width = 0, height = 0, low = 0, high = 0, used = 0;
+    char format[32] = "YUY2";
+    if (sscanf(text, " %dx%d@%d%n", &width, &height, &low, &used) < 3) return FALSE;
+    high = low;
+    text += used;
+    if (*text == '-') {
+        if (sscanf(text, "-%d%n", &high, &used) < 1) return FALSE;
+        text += used;
+    }
+    if (*text == ':' && sscanf(text, ":%31[A-Za-z0-9_]", format) < 1) return FALSE;
+    if (width <= 0 || height <= 0 || low < 0 || high < low || high == 0) return FALSE;
+    GstStructure* s = gst_structure_new("video/x-raw", "format", G_TYPE_STRING, format, "width", G_TYPE_INT,
+                                        width, "height", G_TYPE_INT, height, NULL);
+    if (low == high)
+        gst_structure_set(s, "framerate", GST_TYPE_FRACTION, high, 1, NULL);
+    else
+        gst_structure_set(s, "framerate", GST_TYPE_FRACTION_RANGE, low, 1, high, 1, NULL);
+    gst_caps_append_structure(caps, s);
+    return TRUE;
+}
+
+static GstDevice* MakeDevice(void) {
+    const char* listed = g_getenv("ZELMOR_FAKE_CAMERA_FORMATS");
+    GstCaps* caps = gst_caps_new_empty();
+    gchar** entries = g_strsplit(listed && *listed ? listed : DEFAULT_FORMATS, ",", -1);
+    for (gchar** e = entries; *e; ++e)
+        if (!AppendFormat(caps, *e)) g_warning("zelmor fake camera: format \"%s\" not understood", *e);
+    g_strfreev(entries);
+    GstStructure* properties =
+        gst_structure_new("zelmor-fake-camera", "device.path", G_TYPE_STRING, "/dev/zelmor-fake-camera", NULL);
+    GstDevice* device = g_object_new(zelmor_fake_device_get_type(), "display-name", "Cámara simulada",
+                                     "device-class", "Video/Source", "caps", caps, "properties", properties, NULL);
+    gst_caps_unref(caps);
+    gst_structure_free(properties);
+    return device;
+}
+
+/* ---- the provider ---- */
+
+typedef struct {
+    GstDeviceProvider parent;
+} ZelmorFakeProvider;
+
+typedef struct {
+    GstDeviceProviderClass parent_class;
+} ZelmorFakeProviderClass;
+
+static GType zelmor_fake_provider_get_type(void);
+G_DEFINE_TYPE(ZelmorFakeProvider, zelmor_fake_provider, GST_TYPE_DEVICE_PROVIDER)
+
+static GList* zelmor_fake_provider_probe(GstDeviceProvider* provider) {
+    (void)provider;
+    return g_list_append(NULL, MakeDevice());
+}
+
+/* The camera is in the list from the start, as a plugged-in webcam is, but
+ * without a device-added message: the monitor's first listing includes it
+ * already, and Qt 6.4 would list it a second time on seeing the message. The
+ * list entry is made as gst_device_provider_device_add makes it. */
+static gboolean zelmor_fake_provider_start(GstDeviceProvider* provider) {
+    the_provider = provider;
+    GstDevice* device = MakeDevice();
+    gst_object_set_parent(GST_OBJECT(device), GST_OBJECT(provider));
+    GST_OBJECT_LOCK(provider);
+    provider->devices = g_list_prepend(provider->devices, gst_object_ref(device));
+    GST_OBJECT_UNLOCK(provider);
+    return TRUE;
+}
+
+static void zelmor_fake_provider_stop(GstDeviceProvider* provider) {
+    if (the_provider == provider) the_provider = NULL;
+}
+
+static void zelmor_fake_provider_init(ZelmorFakeProvider* self) { (void)self; }
+
+static void zelmor_fake_provider_class_init(ZelmorFakeProviderClass* klass) {
+    GstDeviceProviderClass* provider = GST_DEVICE_PROVIDER_CLASS(klass);
+    provider->probe = zelmor_fake_provider_probe;
+    provider->start = zelmor_fake_provider_start;
+    provider->stop = zelmor_fake_provider_stop;
+    gst_device_provider_class_set_static_metadata(provider, "Zelmor fake camera", "Video/Source",
+                                                  "Lists one camera that is not there", "Imagen Zelmor tests");
+}
+
+static gboolean plugin_init(GstPlugin* plugin) {
+    return gst_element_register(plugin, "zelmorfakecamerasrc", GST_RANK_NONE, zelmor_fake_src_get_type()) &&
+           gst_device_provider_register(plugin, "zelmorfakecamera", GST_RANK_PRIMARY,
+                                        zelmor_fake_provider_get_type());
+}
+
+GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, zelmorfakecamera, "A camera for the tests", plugin_init,
+                  "1.0", "Proprietary", PACKAGE, "Imagen Zelmor")
