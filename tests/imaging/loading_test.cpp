@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cstring>
 #include <random>
 
 #include "forms/picture_file.h"
@@ -55,6 +56,20 @@ QByteArray WithExif(const QByteArray& jpeg, int orientation, const QByteArray& e
     segment += char((payload.size() + 2) >> 8);
     segment += char((payload.size() + 2) & 0xFF);
     return jpeg.left(2) + segment + payload + jpeg.mid(2);
+}
+
+// The same BMP with its rows stored top row first, as a negative height says.
+QByteArray TopDown(const QByteArray& bmp) {
+    QByteArray out = bmp;
+    const uint32_t offset = qFromLittleEndian<uint32_t>(bmp.constData() + 10);
+    const int32_t width = qFromLittleEndian<int32_t>(bmp.constData() + 18);
+    const int32_t height = qFromLittleEndian<int32_t>(bmp.constData() + 22);
+    const int bits = qFromLittleEndian<uint16_t>(bmp.constData() + 28);
+    const qsizetype stride = (qsizetype(width) * bits + 31) / 32 * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.data() + offset + y * stride, bmp.constData() + offset + (height - 1 - y) * stride, size_t(stride));
+    qToLittleEndian<int32_t>(-height, out.data() + 22);
+    return out;
 }
 
 // Gradients, a few soft shapes and grain: compresses and scales like a photo.
@@ -258,6 +273,27 @@ TEST_F(LoadPictureFittedTest, FormatComesFromTheContentNotTheName) {
     EXPECT_EQ(box_.Width(), 34.0f);
     ASSERT_EQ(LoadPictureFitted(box_, Write("prog.jpg", Encode(Quadrants(40, 10), "jpeg", true))), QString());
     EXPECT_EQ(box_.Width(), 44.0f) << "a progressive JPEG is whole too";
+}
+
+TEST_F(LoadPictureFittedTest, TopDownBmpLoadsTheRightWayUp) {
+    // Shown at its own size, and fitted after a decode at full size.
+    struct Row {
+        int width, height;
+        float outerWidth, outerHeight;
+    };
+    const Row rows[] = {{160, 106, 164, 110}, {1600, 1200, 593, float(593.0 / (1604.0 / 1204.0))}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.width);
+        ASSERT_EQ(LoadPictureFitted(box_, Write("arriba.bmp", TopDown(Encode(Quadrants(r.width, r.height), "bmp")))),
+                  QString());
+        EXPECT_EQ(box_.Width(), r.outerWidth);
+        EXPECT_EQ(box_.Height(), r.outerHeight);
+        const int w = box_.DrawableWidth(), h = box_.DrawableHeight();
+        EXPECT_TRUE(Near(box_.Point(w / 4, h / 4), kRed, 0));
+        EXPECT_TRUE(Near(box_.Point(3 * w / 4, h / 4), kGreen, 0));
+        EXPECT_TRUE(Near(box_.Point(w / 4, 3 * h / 4), kBlue, 0));
+        EXPECT_TRUE(Near(box_.Point(3 * w / 4, 3 * h / 4), kWhite, 0));
+    }
 }
 
 TEST_F(LoadPictureFittedTest, PhotoIsTurnedUprightByItsExifOrientation) {
