@@ -20,7 +20,8 @@ namespace {
 struct Errors {
     jpeg_error_mgr manager;  // first member: libjpeg's err points here
     std::jmp_buf jump;
-    bool endedEarly = false;
+    bool endedEarly = false;  // the data ran out: libjpeg was given a made-up end
+    bool ranShort = false;    // the entropy decoder had to make up bits
 };
 
 // libjpeg's input: the device read in 64 KB pieces. Running out of bytes is
@@ -47,9 +48,13 @@ namespace {
 
 void OnMessage(j_common_ptr info, int level) {
     // Warnings only (level -1): a cut-short file is decoded with grey rows
-    // and this warning, and must count as damaged. Others (extra bytes
-    // between markers and the like) are harmless and ignored.
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<Errors*>(info->err)->endedEarly = true;
+    // and these warnings, and may count as damaged (see AllScanDataRead).
+    // Others (extra bytes between markers and the like) are harmless and
+    // ignored.
+    if (level >= 0) return;
+    auto* errors = reinterpret_cast<Errors*>(info->err);
+    if (info->err->msg_code == JWRN_JPEG_EOF) errors->endedEarly = true;
+    if (info->err->msg_code == JWRN_HIT_MARKER) errors->ranShort = true;
 }
 
 void InitSource(j_decompress_ptr) {}
@@ -107,6 +112,16 @@ int ExifOrientation(const unsigned char* p, size_t n) {
         }
     }
     return 1;
+}
+
+// Whether every coefficient of a progressive picture came down to its last
+// bit: the scans read make the whole picture. Valid until the decompression
+// is finished.
+bool EveryCoefficientWhole(const jpeg_decompress_struct& info) {
+    for (int c = 0; c < info.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (info.coef_bits[c][k] != 0) return false;
+    return true;
 }
 
 // CMYK as Adobe writes it (inverted) or plain, to RGB, in place.
@@ -200,12 +215,20 @@ QImage JpegDecoder::Decode(QSize atLeast) {
     s.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     jpeg_start_decompress(&s.info);
     if (int(s.info.output_width) != size.width() || int(s.info.output_height) != size.height()) return {};
+    // A file that ends without its end-of-image marker is whole when all of
+    // its scan data was read; some writers leave the marker out. That is
+    // known for a Huffman-coded picture (the arithmetic decoder makes up
+    // bits without a word) whose entropy decoder never ran short, with one
+    // scan, or progressive with every coefficient whole. A file cut inside a
+    // scan, or between the scans of a picture stored in several, is damaged.
+    const bool oneScan = !jpeg_has_multiple_scans(&s.info);
     while (s.info.output_scanline < s.info.output_height) {
         JSAMPROW row = bits + stride * qsizetype(s.info.output_scanline);
         jpeg_read_scanlines(&s.info, &row, 1);
     }
+    const bool allScans = oneScan || (s.info.progressive_mode && EveryCoefficientWhole(s.info));
     jpeg_finish_decompress(&s.info);
-    if (s.errors.endedEarly) return {};
+    if (s.errors.endedEarly && (s.errors.ranShort || s.info.arith_code || !allScans)) return {};
     if (cmyk) CmykToRgb(image, s.info.saw_Adobe_marker);
     return image;
 }

@@ -3,7 +3,8 @@
 // scaling in the DCT by any eighth (3/8 as well as 1/2, 1/4, 1/8), pixels
 // written straight into a Format_RGB32 image, and a file that ends early told
 // apart from a whole one (libjpeg fills the missing rows with grey and only
-// warns). The file is read through a small buffer as the decoder goes, never
+// warns), while one that lacks only its end-of-image marker counts as whole.
+// The file is read through a small buffer as the decoder goes, never
 // held whole in memory.
 
 #include <QIODevice>
@@ -34,7 +35,8 @@ public:
     QSize DecodedSize(QSize atLeast);
 
     // Decodes at DecodedSize(atLeast) into an opaque RGB32 image, stored
-    // orientation. A null image when decoding fails or the data ends early.
+    // orientation. A null image when decoding fails or the data ends before
+    // all of the scan data.
     QImage Decode(QSize atLeast);
 
 private:

@@ -38,7 +38,8 @@ public:
     // than Size(), the picture comes back scaled to exactly that size with an
     // area-averaging filter; a JPEG is first reduced by the decoder itself to
     // the smallest eighth that is at least that size (in the DCT), so a large
-    // photo is never decoded at full size. A JPEG that ends early is damaged.
+    // photo is never decoded at full size. A JPEG cut short in its scan data
+    // is damaged; one that lacks only its end-of-image marker is not.
     LoadedPicture Read(QSize size = {});
 
 private:

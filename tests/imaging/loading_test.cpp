@@ -296,6 +296,22 @@ TEST_F(LoadPictureFittedTest, TopDownBmpLoadsTheRightWayUp) {
     }
 }
 
+TEST_F(LoadPictureFittedTest, JpegWithoutItsEndMarkerLoadsWhenItsScanDataIsWhole) {
+    // Some writers leave out the end-of-image marker; the picture is all
+    // there and must look as it does with the marker. Fitted too, where the
+    // decoder stops short of the last rows of the scan.
+    for (const QSize size : {QSize(300, 200), QSize(1600, 1200)})
+        for (const bool progressive : {false, true}) {
+            SCOPED_TRACE(testing::Message() << size.width() << (progressive ? " progressive" : " baseline"));
+            const QByteArray jpeg = Encode(Photo(size.width(), size.height()), "jpeg", progressive);
+            ASSERT_TRUE(jpeg.endsWith("\xFF\xD9"));
+            ASSERT_EQ(LoadPictureFitted(box_, Write("sin_fin.jpg", jpeg.chopped(2))), QString());
+            const QImage withoutEnd = box_.Image().Image();
+            ASSERT_EQ(LoadPictureFitted(box_, Write("entera.jpg", jpeg)), QString());
+            EXPECT_EQ(withoutEnd, box_.Image().Image());
+        }
+}
+
 TEST_F(LoadPictureFittedTest, PhotoIsTurnedUprightByItsExifOrientation) {
     // The stored picture has red, green / blue, white quadrants; each row
     // gives the quadrants as shown. 6 is the usual portrait photo: stored
@@ -337,6 +353,7 @@ TEST_F(LoadPictureFittedTest, LargeUprightPhotoIsFittedByItsShownSize) {
 
 TEST_F(LoadPictureFittedTest, UnloadableFileIsReportedAndTheSurfaceKeepsItsPicture) {
     const QByteArray jpeg = Encode(Quadrants(300, 200), "jpeg");
+    const QByteArray progressive = Encode(Quadrants(300, 200), "jpeg", true);
     const QByteArray bmp = Encode(Quadrants(30, 20), "bmp");
     // A thumbnail inside the Exif segment carries its own end marker: the
     // cut must still be found in the main picture's data.
@@ -362,6 +379,12 @@ TEST_F(LoadPictureFittedTest, UnloadableFileIsReportedAndTheSurfaceKeepsItsPictu
         {"cut-short JPEG with a thumbnail",
          Write("miniatura.jpg", withThumbnail.left(withThumbnail.size() - 200)), errors::kDamaged},
         {"JPEG header only", Write("cabecera.jpg", jpeg.left(jpeg.indexOf("\xFF\xDA"))), errors::kDamaged},
+        {"JPEG cut in the last bytes of its scan", Write("casi.jpg", jpeg.chopped(10)), errors::kDamaged},
+        {"progressive JPEG cut before its last scan",
+         Write("progresiva.jpg", progressive.left(progressive.lastIndexOf("\xFF\xDA"))), errors::kDamaged},
+        {"progressive JPEG cut inside its last scan",
+         Write("progresiva2.jpg", progressive.left((progressive.lastIndexOf("\xFF\xDA") + progressive.size()) / 2)),
+         errors::kDamaged},
         {"cut-short BMP", Write("cortada.bmp", bmp.left(bmp.size() - 10)), errors::kDamaged},
         {"BMP claiming 100000 x 100000", Write("enorme.bmp", hugeBmp), errors::kTooLarge},
     };
