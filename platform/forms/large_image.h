@@ -20,7 +20,11 @@ inline int64_t DecodeLimit() {
 }
 
 // Whether a picture of this size, four bytes a pixel, fits DecodeLimit().
-inline bool FitsTheDecoder(int64_t width, int64_t height) { return width * height * 4 <= DecodeLimit(); }
+// Divided rather than multiplied: a header may claim sides whose product
+// overflows.
+inline bool FitsTheDecoder(int64_t width, int64_t height) {
+    return width <= 0 || height <= 0 || width <= DecodeLimit() / 4 / height;
+}
 
 // A new image, uninitialised. A big one is written once right after it is
 // allocated (decoded into, filled); where the kernel gives transparent huge

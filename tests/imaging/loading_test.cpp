@@ -387,6 +387,10 @@ TEST_F(LoadPictureFittedTest, UnloadableFileIsReportedAndTheSurfaceKeepsItsPictu
          errors::kDamaged},
         {"cut-short BMP", Write("cortada.bmp", bmp.left(bmp.size() - 10)), errors::kDamaged},
         {"BMP claiming 100000 x 100000", Write("enorme.bmp", hugeBmp), errors::kTooLarge},
+        // Found by fuzzing: sides whose product overflows 64 bits.
+        {"BMP claiming 1532713819 x 1532713819",
+         Write("desborde.bmp", QByteArray::fromHex("424d32810000000000005b5b5b5b5b5b5b5b5b5b5b5b5b5b5b5b5b001e7472c8ff971effbc00")),
+         errors::kTooLarge},
     };
 
     ASSERT_EQ(LoadPictureFitted(box_, Outer(104, 84)), QString());
