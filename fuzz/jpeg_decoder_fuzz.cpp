@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!decoder.ReadHeader()) return 0;
         const QSize stored = decoder.StoredSize();
         FUZZ_EXPECT(stored.isValid() && !stored.isEmpty());
+        // The loader refuses, as too large, what needs more than the limit.
+        if (decoder.CoefficientBytes() > forms::DecodeLimit()) return 0;
         const int orientation = decoder.Orientation();
         FUZZ_EXPECT(orientation >= 1 && orientation <= 8);
         // Asking for the stored size times eighths/8, rounded up as the

@@ -181,6 +181,22 @@ QSize JpegDecoder::StoredSize() const {
     return QSize(int(state_->info.image_width), int(state_->info.image_height));
 }
 
+int64_t JpegDecoder::CoefficientBytes() {
+    State& s = *state_;
+    if (!s.headerRead) return 0;
+    if (setjmp(s.errors.jump)) return 0;
+    if (!jpeg_has_multiple_scans(&s.info)) return 0;
+    int64_t bytes = 0;
+    for (int c = 0; c < s.info.num_components; ++c) {
+        // Rounded up to whole MCUs, as libjpeg allocates them.
+        const jpeg_component_info& comp = s.info.comp_info[c];
+        const int64_t across = (int64_t(comp.width_in_blocks) + comp.h_samp_factor - 1) / comp.h_samp_factor;
+        const int64_t down = (int64_t(comp.height_in_blocks) + comp.v_samp_factor - 1) / comp.v_samp_factor;
+        bytes += across * comp.h_samp_factor * down * comp.v_samp_factor * int64_t(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
 QSize JpegDecoder::DecodedSize(QSize atLeast) {
     State& s = *state_;
     if (!s.headerRead) return {};
@@ -225,6 +241,9 @@ QImage JpegDecoder::Decode(QSize atLeast) {
     while (s.info.output_scanline < s.info.output_height) {
         JSAMPROW row = bits + stride * qsizetype(s.info.output_scanline);
         jpeg_read_scanlines(&s.info, &row, 1);
+        // Damaged whatever follows: stop rather than decode made-up rows, which
+        // for a few bytes claiming a huge picture would take seconds.
+        if (s.errors.endedEarly && (s.errors.ranShort || s.info.arith_code)) return {};
     }
     const bool allScans = oneScan || (s.info.progressive_mode && EveryCoefficientWhole(s.info));
     jpeg_finish_decompress(&s.info);

@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <QSize>
+#include <cstdint>
 #include <memory>
 
 namespace forms {
@@ -28,6 +29,12 @@ public:
     // Size as stored, and the EXIF orientation (1..8; 1 when absent).
     QSize StoredSize() const;
     int Orientation() const { return orientation_; }
+
+    // Bytes libjpeg holds for the whole picture's coefficients when it is
+    // stored in several scans (progressive ones among them), whatever size
+    // it is decoded to: every scan is read before the first row comes out.
+    // 0 for a picture in one scan, which is decoded a few rows at a time.
+    int64_t CoefficientBytes();
 
     // Size of the decoded image for a wanted size (stored orientation): the
     // smallest eighth of the stored size that is at least as large, or the

@@ -64,6 +64,7 @@ QString PictureFile::Check() {
     if (format_ == "jpeg") {
         jpeg_ = std::make_unique<JpegDecoder>(&file_);
         if (!jpeg_->ReadHeader()) return kDamaged;
+        if (jpeg_->CoefficientBytes() > DecodeLimit()) return kTooLarge;
         stored_ = jpeg_->StoredSize();
         orientation_ = jpeg_->Orientation();
     } else if (format_ == "bmp") {

@@ -19,7 +19,8 @@ class PictureFile {
 public:
     // Opens the file and checks what can be checked from its header: it
     // exists and can be read, its content (not its extension) is JPEG or BMP,
-    // a BMP's pixel data is all there and fits the decoder's allocation limit.
+    // a BMP's pixel data is all there and fits the decoder's allocation limit,
+    // and so do the coefficients a JPEG in several scans needs held whole.
     // A JPEG's data is only known whole once Read() has decoded it. Error()
     // says what failed.
     explicit PictureFile(const QString& path);

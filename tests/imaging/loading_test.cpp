@@ -72,6 +72,26 @@ QByteArray TopDown(const QByteArray& bmp) {
     return out;
 }
 
+// The JPEG with its frame header claiming another size.
+QByteArray WithSize(const QByteArray& jpeg, int width, int height) {
+    QByteArray out = jpeg;
+    qsizetype frame = out.indexOf("\xFF\xC0");
+    if (frame < 0) frame = out.indexOf("\xFF\xC2");
+    qToBigEndian<uint16_t>(uint16_t(height), out.data() + frame + 5);
+    qToBigEndian<uint16_t>(uint16_t(width), out.data() + frame + 7);
+    return out;
+}
+
+// Qt's reader allocation limit, the loader's decode limit, lowered for a test.
+class DecodeLimitMb {
+public:
+    explicit DecodeLimitMb(int mb) { QImageReader::setAllocationLimit(mb); }
+    ~DecodeLimitMb() { QImageReader::setAllocationLimit(old_); }
+
+private:
+    const int old_ = QImageReader::allocationLimit();
+};
+
 // Gradients, a few soft shapes and grain: compresses and scales like a photo.
 QImage Photo(int w, int h) {
     QImage img(w, h, QImage::Format_RGB32);
@@ -310,6 +330,30 @@ TEST_F(LoadPictureFittedTest, JpegWithoutItsEndMarkerLoadsWhenItsScanDataIsWhole
             ASSERT_EQ(LoadPictureFitted(box_, Write("entera.jpg", jpeg)), QString());
             EXPECT_EQ(withoutEnd, box_.Image().Image());
         }
+}
+
+TEST_F(LoadPictureFittedTest, JpegInSeveralScansIsTooLargeWhenItsCoefficientsPassTheLimit) {
+    // A progressive picture is held whole as coefficients, two bytes each,
+    // whatever size it is decoded to. Under a 16 MB limit, 3000 x 3000 at
+    // 4:2:0 needs 27 MB of them, though it would be decoded to 375 x 375.
+    const DecodeLimitMb limit(16);
+    const QByteArray progressive = Encode(Quadrants(64, 48), "jpeg", true);
+    EXPECT_EQ(LoadPictureFitted(box_, Write("grande.jpg", WithSize(progressive, 3000, 3000))), QString(errors::kTooLarge));
+    // Found by fuzzing: 162 bytes of a progressive, arithmetic-coded picture
+    // of 65317 x 225 (30 MB of coefficients).
+    const QByteArray found = QByteArray::fromHex(
+        "ffd8ffe000104a46494600010100000100010000ffdb0043000503040404030504040405050506070c080707070f0b0b093e0c110f"
+        "1212110f111113161c1713141a1511111821181a1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e"
+        "1effca00110800e1ff25030122000211010311000600100110cf8bbe13041005ffda00080101b900000000000080ffcc0004100215"
+        "4d86ffd9");
+    EXPECT_EQ(LoadPictureFitted(box_, Write("hallada.jpg", found)), QString(errors::kTooLarge));
+    // The same claim in one scan is decoded a few rows at a time: not too
+    // large, but its few bytes run out (the end marker left off, so they run
+    // out of the file).
+    const QByteArray baseline = WithSize(Encode(Quadrants(64, 48), "jpeg"), 3000, 3000).chopped(2);
+    EXPECT_EQ(LoadPictureFitted(box_, Write("grande1.jpg", baseline)), QString(errors::kDamaged));
+    // Within the limit a progressive photo loads.
+    EXPECT_EQ(LoadPictureFitted(box_, Write("foto.jpg", Encode(Photo(1600, 1200), "jpeg", true))), QString());
 }
 
 TEST_F(LoadPictureFittedTest, PhotoIsTurnedUprightByItsExifOrientation) {
