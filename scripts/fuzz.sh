@@ -74,9 +74,12 @@ campaign)
   workers=${ZELMOR_FUZZ_WORKERS:-1}
   pids=()
   for t in "${targets[@]}"; do
-    mkdir -p "$dir/$t/corpus" "$dir/$t/findings" "$dir/$t/tmp"
+    mkdir -p "$dir/$t/corpus" "$dir/$t/findings" "$dir/$t/tmp" "$dir/bin"
+    # A copy, so that rebuilding during the campaign does not change what
+    # its later jobs run.
+    cp "$build/fuzz/$t" "$dir/bin/"
     # shellcheck disable=SC2046
-    TMPDIR=$dir/$t/tmp "$build/fuzz/$t" "${limits[@]}" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 \
+    TMPDIR=$dir/$t/tmp "$dir/bin/$t" "${limits[@]}" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 \
       -ignore_ooms=1 -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$dir/$t/findings/" \
       "$dir/$t/corpus" $(seeds_of "$t") >"$dir/$t.log" 2>&1 &
     pids+=($!)
