@@ -17,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:-ci}
-export ZELMOR_FUZZ_DECODE_LIMIT_MB=${ZELMOR_FUZZ_DECODE_LIMIT_MB:-16}
+export ZELMOR_FUZZ_DECODE_LIMIT_MB=${ZELMOR_FUZZ_DECODE_LIMIT_MB:-8}
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
