@@ -16,10 +16,10 @@ inline void LimitDecoding() {
     QImageReader::setAllocationLimit(mb && std::atoi(mb) > 0 ? std::atoi(mb) : 8);
 }
 
+}  // namespace zelmor_fuzz
+
 // A broken expectation: stops the run so libFuzzer reports the input.
-#define FUZZ_EXPECT(condition) \
-    do {                       \
+#define FUZZ_EXPECT(condition)              \
+    do {                                    \
         if (!(condition)) __builtin_trap(); \
     } while (0)
-
-}  // namespace zelmor_fuzz
