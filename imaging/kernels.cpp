@@ -12,7 +12,8 @@
 // The row loops are built three times: for the baseline, for AVX2 and for
 // AVX-512 (x86-64-v4), each with vectors as wide as its registers; the widest
 // the CPU has is picked at the first call. No build is for the machine it
-// was compiled on.
+// was compiled on. The wider builds use GCC's target pragmas; a clang build
+// (the fuzzers') has the baseline only.
 
 namespace Module1::kernels {
 
@@ -21,7 +22,7 @@ namespace baseline {
 #include "kernel_rows.inc"
 }  // namespace baseline
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define ZELMOR_X86_LEVELS 1
 #pragma GCC push_options
 #pragma GCC target("avx2")

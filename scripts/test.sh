@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite twice: a plain build, then a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer, where any report
-# fails the run. Exits non-zero on any failure.
+# fails the run; then the picture-loading fuzzers over their seeds and for
+# 30 s each (scripts/fuzz.sh). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -23,3 +24,5 @@ echo "== plain build =="
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitizer build =="
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZELMOR_SANITIZE=ON
+echo "== fuzzing =="
+scripts/fuzz.sh

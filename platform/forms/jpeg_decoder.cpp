@@ -20,7 +20,8 @@ namespace {
 struct Errors {
     jpeg_error_mgr manager;  // first member: libjpeg's err points here
     std::jmp_buf jump;
-    bool endedEarly = false;
+    bool endedEarly = false;  // the data ran out: libjpeg was given a made-up end
+    bool ranShort = false;    // the entropy decoder had to make up bits
 };
 
 // libjpeg's input: the device read in 64 KB pieces. Running out of bytes is
@@ -47,9 +48,13 @@ namespace {
 
 void OnMessage(j_common_ptr info, int level) {
     // Warnings only (level -1): a cut-short file is decoded with grey rows
-    // and this warning, and must count as damaged. Others (extra bytes
-    // between markers and the like) are harmless and ignored.
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<Errors*>(info->err)->endedEarly = true;
+    // and these warnings, and may count as damaged (see AllScanDataRead).
+    // Others (extra bytes between markers and the like) are harmless and
+    // ignored.
+    if (level >= 0) return;
+    auto* errors = reinterpret_cast<Errors*>(info->err);
+    if (info->err->msg_code == JWRN_JPEG_EOF) errors->endedEarly = true;
+    if (info->err->msg_code == JWRN_HIT_MARKER) errors->ranShort = true;
 }
 
 void InitSource(j_decompress_ptr) {}
@@ -109,6 +114,16 @@ int ExifOrientation(const unsigned char* p, size_t n) {
     return 1;
 }
 
+// Whether every coefficient of a progressive picture came down to its last
+// bit: the scans read make the whole picture. Valid until the decompression
+// is finished.
+bool EveryCoefficientWhole(const jpeg_decompress_struct& info) {
+    for (int c = 0; c < info.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (info.coef_bits[c][k] != 0) return false;
+    return true;
+}
+
 // CMYK as Adobe writes it (inverted) or plain, to RGB, in place.
 void CmykToRgb(QImage& image, bool inverted) {
     for (int y = 0; y < image.height(); ++y) {
@@ -166,6 +181,22 @@ QSize JpegDecoder::StoredSize() const {
     return QSize(int(state_->info.image_width), int(state_->info.image_height));
 }
 
+int64_t JpegDecoder::CoefficientBytes() {
+    State& s = *state_;
+    if (!s.headerRead) return 0;
+    if (setjmp(s.errors.jump)) return 0;
+    if (!jpeg_has_multiple_scans(&s.info)) return 0;
+    int64_t bytes = 0;
+    for (int c = 0; c < s.info.num_components; ++c) {
+        // Rounded up to whole MCUs, as libjpeg allocates them.
+        const jpeg_component_info& comp = s.info.comp_info[c];
+        const int64_t across = (int64_t(comp.width_in_blocks) + comp.h_samp_factor - 1) / comp.h_samp_factor;
+        const int64_t down = (int64_t(comp.height_in_blocks) + comp.v_samp_factor - 1) / comp.v_samp_factor;
+        bytes += across * comp.h_samp_factor * down * comp.v_samp_factor * int64_t(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
 QSize JpegDecoder::DecodedSize(QSize atLeast) {
     State& s = *state_;
     if (!s.headerRead) return {};
@@ -200,12 +231,23 @@ QImage JpegDecoder::Decode(QSize atLeast) {
     s.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     jpeg_start_decompress(&s.info);
     if (int(s.info.output_width) != size.width() || int(s.info.output_height) != size.height()) return {};
+    // A file that ends without its end-of-image marker is whole when all of
+    // its scan data was read; some writers leave the marker out. That is
+    // known for a Huffman-coded picture (the arithmetic decoder makes up
+    // bits without a word) whose entropy decoder never ran short, with one
+    // scan, or progressive with every coefficient whole. A file cut inside a
+    // scan, or between the scans of a picture stored in several, is damaged.
+    const bool oneScan = !jpeg_has_multiple_scans(&s.info);
     while (s.info.output_scanline < s.info.output_height) {
         JSAMPROW row = bits + stride * qsizetype(s.info.output_scanline);
         jpeg_read_scanlines(&s.info, &row, 1);
+        // Damaged whatever follows: stop rather than decode made-up rows, which
+        // for a few bytes claiming a huge picture would take seconds.
+        if (s.errors.endedEarly && (s.errors.ranShort || s.info.arith_code)) return {};
     }
+    const bool allScans = oneScan || (s.info.progressive_mode && EveryCoefficientWhole(s.info));
     jpeg_finish_decompress(&s.info);
-    if (s.errors.endedEarly) return {};
+    if (s.errors.endedEarly && (s.errors.ranShort || s.info.arith_code || !allScans)) return {};
     if (cmyk) CmykToRgb(image, s.info.saw_Adobe_marker);
     return image;
 }

@@ -1,13 +1,30 @@
 #pragma once
-// Allocating the big images of the picture surface and the decoders.
+// Allocating the big images of the picture surface and the decoders, and the
+// limit on their size.
 
 #include <QImage>
+#include <QImageReader>
+#include <cstdint>
 
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
 
 namespace forms {
+
+// Bytes a decoder may allocate for one picture: Qt's reader limit, which
+// guards against headers that claim absurd sizes.
+inline int64_t DecodeLimit() {
+    const int mb = QImageReader::allocationLimit();
+    return mb > 0 ? int64_t(mb) << 20 : int64_t(1) << 31;
+}
+
+// Whether a picture of this size, four bytes a pixel, fits DecodeLimit().
+// Divided rather than multiplied: a header may claim sides whose product
+// overflows.
+inline bool FitsTheDecoder(int64_t width, int64_t height) {
+    return width <= 0 || height <= 0 || width <= DecodeLimit() / 4 / height;
+}
 
 // A new image, uninitialised. A big one is written once right after it is
 // allocated (decoded into, filled); where the kernel gives transparent huge

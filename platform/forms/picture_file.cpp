@@ -1,6 +1,7 @@
 #include "forms/picture_file.h"
 
 #include "forms/area_scale.h"
+#include "forms/large_image.h"
 
 #include <QFileInfo>
 #include <QtEndian>
@@ -11,18 +12,12 @@ namespace {
 
 using namespace picture_errors;
 
-// Bytes the decoder may allocate for one picture: Qt's reader limit, which
-// guards against headers that claim absurd sizes.
-int64_t AllocationLimit() {
-    const int mb = QImageReader::allocationLimit();
-    return mb > 0 ? int64_t(mb) << 20 : int64_t(1) << 31;
-}
-
-bool FitsTheDecoder(int64_t width, int64_t height) { return width * height * 4 <= AllocationLimit(); }
-
 // Checks a BMP header against the file: the pixel data it announces must be
-// present, and its size must fit the decoder. Empty when fine.
-QString CheckBmp(const uchar* p, qint64 available, qint64 n) {
+// present, and its size must fit the decoder. Empty when fine, and then
+// `size` is the picture's size. That is taken from the header rather than
+// from Qt's reader, which gives a top-down picture (stored with a negative
+// height) a negative height although it reads it right.
+QString CheckBmp(const uchar* p, qint64 available, qint64 n, QSize& size) {
     if (available < 26) return kDamaged;
     const uint32_t offset = qFromLittleEndian<uint32_t>(p + 10);
     const uint32_t headerSize = qFromLittleEndian<uint32_t>(p + 14);
@@ -46,6 +41,7 @@ QString CheckBmp(const uchar* p, qint64 available, qint64 n) {
     const bool runLength = compression == 1 || compression == 2;
     const int64_t data = runLength ? imageSize : (width * bits + 31) / 32 * 4 * height;
     if (int64_t(offset) + data > n) return kDamaged;
+    size = QSize(int(width), int(height));
     return {};
 }
 
@@ -68,13 +64,13 @@ QString PictureFile::Check() {
     if (format_ == "jpeg") {
         jpeg_ = std::make_unique<JpegDecoder>(&file_);
         if (!jpeg_->ReadHeader()) return kDamaged;
+        if (jpeg_->CoefficientBytes() > DecodeLimit()) return kTooLarge;
         stored_ = jpeg_->StoredSize();
         orientation_ = jpeg_->Orientation();
     } else if (format_ == "bmp") {
-        if (QString e = CheckBmp(reinterpret_cast<const uchar*>(header.constData()), header.size(), n);
+        if (QString e = CheckBmp(reinterpret_cast<const uchar*>(header.constData()), header.size(), n, stored_);
             !e.isEmpty())
             return e;
-        stored_ = reader_.size();
     } else {
         return kNotAnImage;
     }

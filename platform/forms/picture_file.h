@@ -19,7 +19,8 @@ class PictureFile {
 public:
     // Opens the file and checks what can be checked from its header: it
     // exists and can be read, its content (not its extension) is JPEG or BMP,
-    // a BMP's pixel data is all there and fits the decoder's allocation limit.
+    // a BMP's pixel data is all there and fits the decoder's allocation limit,
+    // and so do the coefficients a JPEG in several scans needs held whole.
     // A JPEG's data is only known whole once Read() has decoded it. Error()
     // says what failed.
     explicit PictureFile(const QString& path);
@@ -38,7 +39,8 @@ public:
     // than Size(), the picture comes back scaled to exactly that size with an
     // area-averaging filter; a JPEG is first reduced by the decoder itself to
     // the smallest eighth that is at least that size (in the DCT), so a large
-    // photo is never decoded at full size. A JPEG that ends early is damaged.
+    // photo is never decoded at full size. A JPEG cut short in its scan data
+    // is damaged; one that lacks only its end-of-image marker is not.
     LoadedPicture Read(QSize size = {});
 
 private:

@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cstring>
 #include <random>
 
 #include "forms/picture_file.h"
@@ -56,6 +57,40 @@ QByteArray WithExif(const QByteArray& jpeg, int orientation, const QByteArray& e
     segment += char((payload.size() + 2) & 0xFF);
     return jpeg.left(2) + segment + payload + jpeg.mid(2);
 }
+
+// The same BMP with its rows stored top row first, as a negative height says.
+QByteArray TopDown(const QByteArray& bmp) {
+    QByteArray out = bmp;
+    const uint32_t offset = qFromLittleEndian<uint32_t>(bmp.constData() + 10);
+    const int32_t width = qFromLittleEndian<int32_t>(bmp.constData() + 18);
+    const int32_t height = qFromLittleEndian<int32_t>(bmp.constData() + 22);
+    const int bits = qFromLittleEndian<uint16_t>(bmp.constData() + 28);
+    const qsizetype stride = (qsizetype(width) * bits + 31) / 32 * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.data() + offset + y * stride, bmp.constData() + offset + (height - 1 - y) * stride, size_t(stride));
+    qToLittleEndian<int32_t>(-height, out.data() + 22);
+    return out;
+}
+
+// The JPEG with its frame header claiming another size.
+QByteArray WithSize(const QByteArray& jpeg, int width, int height) {
+    QByteArray out = jpeg;
+    qsizetype frame = out.indexOf("\xFF\xC0");
+    if (frame < 0) frame = out.indexOf("\xFF\xC2");
+    qToBigEndian<uint16_t>(uint16_t(height), out.data() + frame + 5);
+    qToBigEndian<uint16_t>(uint16_t(width), out.data() + frame + 7);
+    return out;
+}
+
+// Qt's reader allocation limit, the loader's decode limit, lowered for a test.
+class DecodeLimitMb {
+public:
+    explicit DecodeLimitMb(int mb) { QImageReader::setAllocationLimit(mb); }
+    ~DecodeLimitMb() { QImageReader::setAllocationLimit(old_); }
+
+private:
+    const int old_ = QImageReader::allocationLimit();
+};
 
 // Gradients, a few soft shapes and grain: compresses and scales like a photo.
 QImage Photo(int w, int h) {
@@ -260,6 +295,67 @@ TEST_F(LoadPictureFittedTest, FormatComesFromTheContentNotTheName) {
     EXPECT_EQ(box_.Width(), 44.0f) << "a progressive JPEG is whole too";
 }
 
+TEST_F(LoadPictureFittedTest, TopDownBmpLoadsTheRightWayUp) {
+    // Shown at its own size, and fitted after a decode at full size.
+    struct Row {
+        int width, height;
+        float outerWidth, outerHeight;
+    };
+    const Row rows[] = {{160, 106, 164, 110}, {1600, 1200, 593, float(593.0 / (1604.0 / 1204.0))}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.width);
+        ASSERT_EQ(LoadPictureFitted(box_, Write("arriba.bmp", TopDown(Encode(Quadrants(r.width, r.height), "bmp")))),
+                  QString());
+        EXPECT_EQ(box_.Width(), r.outerWidth);
+        EXPECT_EQ(box_.Height(), r.outerHeight);
+        const int w = box_.DrawableWidth(), h = box_.DrawableHeight();
+        EXPECT_TRUE(Near(box_.Point(w / 4, h / 4), kRed, 0));
+        EXPECT_TRUE(Near(box_.Point(3 * w / 4, h / 4), kGreen, 0));
+        EXPECT_TRUE(Near(box_.Point(w / 4, 3 * h / 4), kBlue, 0));
+        EXPECT_TRUE(Near(box_.Point(3 * w / 4, 3 * h / 4), kWhite, 0));
+    }
+}
+
+TEST_F(LoadPictureFittedTest, JpegWithoutItsEndMarkerLoadsWhenItsScanDataIsWhole) {
+    // Some writers leave out the end-of-image marker; the picture is all
+    // there and must look as it does with the marker. Fitted too, where the
+    // decoder stops short of the last rows of the scan.
+    for (const QSize size : {QSize(300, 200), QSize(1600, 1200)})
+        for (const bool progressive : {false, true}) {
+            SCOPED_TRACE(testing::Message() << size.width() << (progressive ? " progressive" : " baseline"));
+            const QByteArray jpeg = Encode(Photo(size.width(), size.height()), "jpeg", progressive);
+            ASSERT_TRUE(jpeg.endsWith("\xFF\xD9"));
+            ASSERT_EQ(LoadPictureFitted(box_, Write("sin_fin.jpg", jpeg.chopped(2))), QString());
+            const QImage withoutEnd = box_.Image().Image();
+            ASSERT_EQ(LoadPictureFitted(box_, Write("entera.jpg", jpeg)), QString());
+            EXPECT_EQ(withoutEnd, box_.Image().Image());
+        }
+}
+
+TEST_F(LoadPictureFittedTest, JpegInSeveralScansIsTooLargeWhenItsCoefficientsPassTheLimit) {
+    // A progressive picture is held whole as coefficients, two bytes each,
+    // whatever size it is decoded to. Under a 16 MB limit, 3000 x 3000 at
+    // 4:2:0 needs 27 MB of them, though it would be decoded to 375 x 375.
+    const DecodeLimitMb limit(16);
+    const QByteArray progressive = Encode(Quadrants(64, 48), "jpeg", true);
+    EXPECT_EQ(LoadPictureFitted(box_, Write("grande.jpg", WithSize(progressive, 3000, 3000))), QString(errors::kTooLarge));
+    // Found by fuzzing: 162 bytes of a progressive, arithmetic-coded picture
+    // of 65317 x 225 (30 MB of coefficients).
+    const QByteArray found = QByteArray::fromHex(
+        "ffd8ffe000104a46494600010100000100010000ffdb0043000503040404030504040405050506070c080707070f0b0b093e0c110f"
+        "1212110f111113161c1713141a1511111821181a1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e"
+        "1effca00110800e1ff25030122000211010311000600100110cf8bbe13041005ffda00080101b900000000000080ffcc0004100215"
+        "4d86ffd9");
+    EXPECT_EQ(LoadPictureFitted(box_, Write("hallada.jpg", found)), QString(errors::kTooLarge));
+    // The same claim in one scan is decoded a few rows at a time: not too
+    // large, but its few bytes run out (the end marker left off, so they run
+    // out of the file).
+    const QByteArray baseline = WithSize(Encode(Quadrants(64, 48), "jpeg"), 3000, 3000).chopped(2);
+    EXPECT_EQ(LoadPictureFitted(box_, Write("grande1.jpg", baseline)), QString(errors::kDamaged));
+    // Within the limit a progressive photo loads.
+    EXPECT_EQ(LoadPictureFitted(box_, Write("foto.jpg", Encode(Photo(1600, 1200), "jpeg", true))), QString());
+}
+
 TEST_F(LoadPictureFittedTest, PhotoIsTurnedUprightByItsExifOrientation) {
     // The stored picture has red, green / blue, white quadrants; each row
     // gives the quadrants as shown. 6 is the usual portrait photo: stored
@@ -301,6 +397,7 @@ TEST_F(LoadPictureFittedTest, LargeUprightPhotoIsFittedByItsShownSize) {
 
 TEST_F(LoadPictureFittedTest, UnloadableFileIsReportedAndTheSurfaceKeepsItsPicture) {
     const QByteArray jpeg = Encode(Quadrants(300, 200), "jpeg");
+    const QByteArray progressive = Encode(Quadrants(300, 200), "jpeg", true);
     const QByteArray bmp = Encode(Quadrants(30, 20), "bmp");
     // A thumbnail inside the Exif segment carries its own end marker: the
     // cut must still be found in the main picture's data.
@@ -326,8 +423,18 @@ TEST_F(LoadPictureFittedTest, UnloadableFileIsReportedAndTheSurfaceKeepsItsPictu
         {"cut-short JPEG with a thumbnail",
          Write("miniatura.jpg", withThumbnail.left(withThumbnail.size() - 200)), errors::kDamaged},
         {"JPEG header only", Write("cabecera.jpg", jpeg.left(jpeg.indexOf("\xFF\xDA"))), errors::kDamaged},
+        {"JPEG cut in the last bytes of its scan", Write("casi.jpg", jpeg.chopped(10)), errors::kDamaged},
+        {"progressive JPEG cut before its last scan",
+         Write("progresiva.jpg", progressive.left(progressive.lastIndexOf("\xFF\xDA"))), errors::kDamaged},
+        {"progressive JPEG cut inside its last scan",
+         Write("progresiva2.jpg", progressive.left((progressive.lastIndexOf("\xFF\xDA") + progressive.size()) / 2)),
+         errors::kDamaged},
         {"cut-short BMP", Write("cortada.bmp", bmp.left(bmp.size() - 10)), errors::kDamaged},
         {"BMP claiming 100000 x 100000", Write("enorme.bmp", hugeBmp), errors::kTooLarge},
+        // Found by fuzzing: sides whose product overflows 64 bits.
+        {"BMP claiming 1532713819 x 1532713819",
+         Write("desborde.bmp", QByteArray::fromHex("424d32810000000000005b5b5b5b5b5b5b5b5b5b5b5b5b5b5b5b5b001e7472c8ff971effbc00")),
+         errors::kTooLarge},
     };
 
     ASSERT_EQ(LoadPictureFitted(box_, Outer(104, 84)), QString());
