@@ -46,6 +46,7 @@ bool CameraDriver::Connect(QString& reason) {
         return false;
     }
     camera_ = std::make_unique<QCamera>(device_);
+    if (!format_.isNull()) camera_->setCameraFormat(format_);
     sink_ = std::make_unique<QVideoSink>();
     session_ = std::make_unique<QMediaCaptureSession>();
     session_->setCamera(camera_.get());
@@ -99,6 +100,10 @@ void CameraDriver::Disconnect() {
         disconnect(&devices_, nullptr, this, nullptr);
         camera_->disconnect(this);
         sink_->disconnect(this);
+        // The sink leaves first: a Qt 6.4 GStreamer session dropped with its
+        // camera still attached can deadlock while a frame waits in the
+        // paused sink; with no sink nothing waits.
+        session_->setVideoSink(nullptr);
         camera_->stop();
         session_.reset();
         sink_.reset();
@@ -226,11 +231,12 @@ int CameraDriver::CurrentFormat(const QList<QCameraFormat>& formats) const {
 
 void CameraDriver::Apply(const QCameraFormat& format) {
     if (!camera_) return;
-    // Backends take a new format only while the camera is stopped.
-    camera_->stop();
-    camera_->setCameraFormat(format);
-    camera_->start();
-    sinceFrame_.start();  // the restarted camera has its own time to deliver
+    // Qt 6.4's GStreamer backend can deadlock when a running camera changes
+    // its format (a frame waiting in the paused sink holds up the source), so
+    // the camera is made anew with the chosen format instead.
+    format_ = format;
+    QString why;
+    if (!Connect(why)) emit Lost(why);
 }
 
 }  // namespace vfw

@@ -64,6 +64,7 @@ private:
     void Apply(const QCameraFormat& format);
 
     QCameraDevice device_;
+    QCameraFormat format_;  // chosen in the source dialog; null: the backend's choice
     QMediaDevices devices_;
     std::unique_ptr<QCamera> camera_;
     std::unique_ptr<QMediaCaptureSession> session_;
