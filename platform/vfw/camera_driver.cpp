@@ -105,6 +105,13 @@ void CameraDriver::Disconnect() {
         // paused sink; with no sink nothing waits.
         session_->setVideoSink(nullptr);
         camera_->stop();
+        // The sink leaves the session first. With the camera unplugged, Qt's
+        // GStreamer backend can pause the pipeline while a frame is on its
+        // way: the sink then waits, holding that frame's stream, the camera's
+        // thread waits on a query queued behind it, and taking the camera out
+        // (the session's destructor does) waits on that thread for ever.
+        // Taking the sink out first stops it, which ends its wait.
+        session_->setVideoSink(nullptr);
         session_.reset();
         sink_.reset();
         camera_.reset();

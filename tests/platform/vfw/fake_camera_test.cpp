@@ -141,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, FakeCameraFailing,
 
 // A connected camera that goes away in one of the ways a webcam does: one
 // error report, the preview stops, and the last frame stays to be copied. The
-// unplugged camera stops sending before it leaves the list, as a webcam does,
-// and well before its silence would count as a loss of its own.
+// unplugged camera's stream fails as it leaves the list, as a webcam's does,
+// well before a silence would count as a loss of its own.
 class FakeCameraLost : public FakeCamera, public ::testing::WithParamInterface<CameraTrouble> {};
 
 TEST_P(FakeCameraLost, DuringPreviewReportsOneErrorAndStopsThePreview) {
@@ -167,7 +167,7 @@ TEST_P(FakeCameraLost, DuringPreviewReportsOneErrorAndStopsThePreview) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FakeCameraLost,
-                         ::testing::Values(CameraTrouble{"Unplugged", "stall", 1000},
+                         ::testing::Values(CameraTrouble{"Unplugged", "working", 1000},
                                            CameraTrouble{"StopsDeliveringFrames", "stall", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 

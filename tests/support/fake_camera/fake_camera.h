@@ -26,8 +26,9 @@ QString ColourBarsMismatch(const QImage& frame);
 class FakeCameraMode {
 public:
     // mode: "working", "fail", "silent" or "stall"; leaveMs: milliseconds
-    // after its first frame (after its start when it delivers none) at which
-    // the camera leaves the device list, or -1 for never.
+    // after its first frame at which the camera is unplugged (its stream
+    // fails and it leaves the device list; when it delivers none, it leaves
+    // the list this long after its start), or -1 for never.
     explicit FakeCameraMode(const char* mode, int leaveMs = -1);
     ~FakeCameraMode();
     FakeCameraMode(const FakeCameraMode&) = delete;

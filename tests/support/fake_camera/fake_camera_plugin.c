@@ -10,10 +10,12 @@
  *                               silent (it starts but never delivers a frame)
  *                               or stall (it delivers frames for half a second,
  *                               then none)
- *   ZELMOR_FAKE_CAMERA_LEAVE_MS the camera leaves the device list, as an
- *                               unplugged webcam does, this many milliseconds
- *                               after its first frame (after its element was
- *                               made when it delivers none)
+ *   ZELMOR_FAKE_CAMERA_LEAVE_MS the camera is unplugged this many
+ *                               milliseconds after its first frame: its stream
+ *                               fails with a read error and it leaves the
+ *                               device list, as a webcam does (when it
+ *                               delivers no frame, it only leaves the list,
+ *                               this long after its element was made)
  * and, read once when the device list is first asked for:
  *   ZELMOR_FAKE_CAMERA_FORMATS  the formats the camera lists, comma-separated,
  *                               each WIDTHxHEIGHT@RATE or WIDTHxHEIGHT@MIN-MAX
@@ -39,6 +41,7 @@ typedef struct {
     FakeMode mode;
     int leave_ms;           /* -1: stays in the list */
     gint64 first_buffer_us; /* monotonic time of the first frame, 0 before */
+    gboolean gone;          /* unplugged: its stream has failed for good */
 } ZelmorFakeSrc;
 
 typedef struct {
@@ -72,16 +75,29 @@ static void ScheduleLeaving(ZelmorFakeSrc* self) {
     if (self->leave_ms >= 0) g_timeout_add((guint)self->leave_ms, LeaveList, NULL);
 }
 
+/* Runs on the streaming thread when the camera is unplugged, in the order a
+ * webcam whose device node vanishes goes: its read fails with an error
+ * posted on the bus and its streaming thread stops with a flow error, and the
+ * device leaves the list at the same time. Nothing more is sent. */
+static GstPadProbeReturn Unplug(ZelmorFakeSrc* self, GstPadProbeInfo* info) {
+    self->gone = TRUE;
+    GST_ELEMENT_ERROR(self, RESOURCE, READ, ("Could not read from resource."),
+                      ("the fake camera was unplugged: no such device"));
+    g_idle_add_full(G_PRIORITY_DEFAULT, LeaveList, NULL, NULL); /* as soon as the main loop runs */
+    gst_mini_object_unref(GST_MINI_OBJECT(GST_PAD_PROBE_INFO_DATA(info)));
+    GST_PAD_PROBE_INFO_FLOW_RETURN(info) = GST_FLOW_ERROR;
+    return GST_PAD_PROBE_HANDLED;
+}
+
 /* Runs on the streaming thread for every frame. */
 static GstPadProbeReturn PassFrame(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
-    (void)pad, (void)info;
+    (void)pad;
     ZelmorFakeSrc* self = data;
     if (self->mode == MODE_SILENT) return GST_PAD_PROBE_DROP;
     const gint64 now = g_get_monotonic_time();
-    if (self->first_buffer_us == 0) {
-        self->first_buffer_us = now;
-        ScheduleLeaving(self);
-    }
+    if (self->first_buffer_us == 0) self->first_buffer_us = now;
+    if (self->gone || (self->leave_ms >= 0 && now - self->first_buffer_us >= self->leave_ms * G_TIME_SPAN_MILLISECOND))
+        return Unplug(self, info);
     if (self->mode == MODE_STALL && now - self->first_buffer_us >= STALL_AFTER_US) return GST_PAD_PROBE_DROP;
     return GST_PAD_PROBE_OK;
 }
