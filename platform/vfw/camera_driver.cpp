@@ -100,10 +100,6 @@ void CameraDriver::Disconnect() {
         disconnect(&devices_, nullptr, this, nullptr);
         camera_->disconnect(this);
         sink_->disconnect(this);
-        // The sink leaves first: a Qt 6.4 GStreamer session dropped with its
-        // camera still attached can deadlock while a frame waits in the
-        // paused sink; with no sink nothing waits.
-        session_->setVideoSink(nullptr);
         camera_->stop();
         // The sink leaves the session first. With the camera unplugged, Qt's
         // GStreamer backend can pause the pipeline while a frame is on its
