@@ -31,6 +31,8 @@ CameraDriver::CameraDriver(QCameraDevice device) : device_(std::move(device)), s
     connect(stallCheck_, &QTimer::timeout, this, &CameraDriver::CheckStalled);
 }
 
+int CameraDriver::firstFrameTimeoutMs = kFirstFrameTimeoutMs;
+
 CameraDriver::~CameraDriver() { Disconnect(); }
 
 QString CameraDriver::Name() const { return device_.description(); }
@@ -73,7 +75,7 @@ bool CameraDriver::Connect(QString& reason) {
     QEventLoop wait;
     waitForFrame_ = &wait;
     if (startError_.isEmpty() && !frame_.isValid()) {
-        QTimer::singleShot(kFirstFrameTimeoutMs, &wait, &QEventLoop::quit);
+        QTimer::singleShot(firstFrameTimeoutMs, &wait, &QEventLoop::quit);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
     waitForFrame_ = nullptr;

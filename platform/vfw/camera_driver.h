@@ -44,6 +44,9 @@ public:
     // How long Connect waits for the first frame; events other than the
     // user's input are handled meanwhile.
     static constexpr int kFirstFrameTimeoutMs = 3000;
+    // The wait in force: kFirstFrameTimeoutMs, lengthened only by tests on a
+    // loaded machine, where a working camera's first frame can come late.
+    static int firstFrameTimeoutMs;
     // A connected camera that sends no frame for this long is taken as lost.
     static constexpr int kStalledAfterMs = 3000;
 

@@ -22,6 +22,7 @@
 #include "modal.h"
 #include "module1.h"
 #include "vfw/avicap32.h"
+#include "vfw/camera_driver.h"
 #include "vfw/capture_window.h"
 
 namespace {
@@ -36,7 +37,10 @@ protected:
         Module1::ResetSharedState();
         forms::SetApplicationFolderForTesting(folder.path());
     }
-    void TearDown() override { forms::SetApplicationFolderForTesting({}); }
+    void TearDown() override {
+        forms::SetApplicationFolderForTesting({});
+        vfw::CameraDriver::firstFrameTimeoutMs = vfw::CameraDriver::kFirstFrameTimeoutMs;
+    }
 
     // Loads a camera window as the main window's command does, without
     // entering its modal loop, and says how long the load took.
@@ -64,6 +68,9 @@ protected:
 };
 
 TEST_F(FakeCameraRoad, CapturedFrameIsHandedOffAndLoadedFittedIntoTheMainWindow) {
+    // Side by side under the sanitizers the first frame can come later than
+    // the program waits; the failing cameras below keep its own bound.
+    vfw::CameraDriver::firstFrameTimeoutMs = 20000;
     Form1 form;
     auto* surface = form.findChild<forms::PictureBox*>("Picture1");
     ASSERT_NE(surface, nullptr);

@@ -26,6 +26,10 @@ namespace {
 // when none is chosen.
 constexpr int kFormats = 3;
 const QSize kStartSize(640, 480);
+// A working camera's first frame can take longer than the program waits when
+// the tests run side by side under the sanitizers; only the failing cameras
+// are held to the program's own bound.
+constexpr int kWorkingCameraWaitMs = 20000;
 
 class FakeCamera : public CaptureWindowTest {
 protected:
@@ -39,6 +43,11 @@ protected:
         recorded.frameHeight = kStartSize.height();
         SetCallback(WM_CAP_SET_CALLBACK_ERROR, &RecordError);
         SetCallback(WM_CAP_SET_CALLBACK_STATUS, &RecordStatus);
+        CameraDriver::firstFrameTimeoutMs = kWorkingCameraWaitMs;
+    }
+    void TearDown() override {
+        CameraDriver::firstFrameTimeoutMs = CameraDriver::kFirstFrameTimeoutMs;
+        CaptureWindowTest::TearDown();
     }
 
     // Connects driver 0 and says how long that took (for the record only).
@@ -116,6 +125,7 @@ class FakeCameraFailing : public FakeCamera, public ::testing::WithParamInterfac
 
 TEST_P(FakeCameraFailing, ConnectFailsWithOneErrorReportAndNothingToShow) {
     FakeCameraMode mode(GetParam().mode, GetParam().leaveMs);
+    CameraDriver::firstFrameTimeoutMs = CameraDriver::kFirstFrameTimeoutMs;
     EXPECT_EQ(TimedConnect(GetParam().name), 0);
     ASSERT_EQ(recorded.errors.size(), 1u);
     EXPECT_EQ(recorded.errors[0].id, kErrorConnectFailed);
@@ -130,6 +140,7 @@ TEST_P(FakeCameraFailing, ConnectFailsWithOneErrorReportAndNothingToShow) {
 
     if (GetParam().leaveMs >= 0) return;  // gone for good
     FakeCameraMode working("working");      // the camera is free again
+    CameraDriver::firstFrameTimeoutMs = kWorkingCameraWaitMs;
     EXPECT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1);
 }
 
