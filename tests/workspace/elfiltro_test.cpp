@@ -85,7 +85,9 @@ TEST(ElFiltroLayout, TabRunsDownEachColumnThenToTheButton) {
         EXPECT_EQ(w->objectName(), order[i]);
     }
     dialog.show();
-    QTRY_COMPARE(dialog.focusWidget(), Find(dialog, "Text11"));
+    // QTRY_* report to QtTest, not GoogleTest: wait, then check.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.focusWidget() == Find(dialog, "Text11"); }))
+        << "the focus is on " << (dialog.focusWidget() ? dialog.focusWidget()->objectName().toStdString() : "nothing");
 }
 
 TEST(ElFiltro, FirstOpeningShowsTheDefaultsInTheUsersFormat) {
@@ -126,7 +128,7 @@ TEST(ElFiltro, AcceptStoresTheBoxesAndRunsTheFilter) {
              ASSERT_TRUE(QTest::qWaitForWindowActive(d));
              QTest::keyClick(Find(*d, "Text22"), Qt::Key_A, Qt::AltModifier);
              // The button shows itself pressed for a moment, then clicks.
-             QTRY_VERIFY(!d->isVisible());
+             EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isVisible(); }));
          }},
     };
     LocaleGuard guard;
