@@ -1,5 +1,6 @@
 # Sourced by the tests that need a real X server: starts a private Xvfb and
 # exports DISPLAY. Usage: start_xvfb WIDTHxHEIGHTxDEPTH LOGFILE; sets xpid.
+# stop_xvfb ends the server and waits until it is gone.
 # Skips the test (exit 77) when Xvfb or xdotool is missing.
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh)"; exit 77; }
@@ -29,12 +30,26 @@ _start_xvfb_once() {
 start_xvfb() {
   for attempt in 1 2 3; do
     _start_xvfb_once "$1" "$2" && break
-    kill "$xpid" 2>/dev/null
-    xpid=""
+    stop_xvfb
     if [ "$attempt" -eq 3 ]; then echo "FAIL: Xvfb did not start"; cat "$2"; exit 1; fi
   done
   # Under AddressSanitizer: libxkbcommon-x11 hands strndup strings that are
   # not NUL-terminated within their buffer, which strict string checks report
   # although strndup never reads past its limit.
   if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"; fi
+}
+
+# A server still shutting down removes its socket file on its way out, and a
+# new server that has just taken the same display number would lose it: the
+# next test could then not reach its own server. So wait until it is gone.
+stop_xvfb() {
+  [ -n "$xpid" ] || return 0
+  kill "$xpid" 2>/dev/null
+  # A server that does not end within 5 s is killed outright.
+  (sleep 5; kill -9 "$xpid") >/dev/null 2>&1 &
+  local killer=$!
+  wait "$xpid" 2>/dev/null
+  kill "$killer" 2>/dev/null
+  wait "$killer" 2>/dev/null
+  xpid=""
 }

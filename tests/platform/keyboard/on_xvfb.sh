@@ -7,7 +7,7 @@ set -uo pipefail
 source "$(dirname "$0")/../../support/xvfb.sh"
 
 log=$(mktemp)
-trap '[ -n "$xpid" ] && kill "$xpid" 2>/dev/null; rm -f "$log"' EXIT
+trap 'stop_xvfb; rm -f "$log"' EXIT
 start_xvfb 640x480x24 "$log"
 
 export QT_QPA_PLATFORM=xcb
