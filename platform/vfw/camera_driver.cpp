@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QVideoSink>
 #include <QtMultimediaVersion>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace vfw {
 
@@ -110,6 +112,11 @@ void CameraDriver::Disconnect() {
         // (the session's destructor does) waits on that thread for ever.
         // Taking the sink out first stops it, which ends its wait.
         session_->setVideoSink(nullptr);
+        // Taking the sink out makes a live camera renegotiate its stream; the
+        // same deadlock waits for a renegotiation still under way when the
+        // camera is taken out, so let it finish (it takes a few milliseconds,
+        // on the backend's own threads).
+        std::this_thread::sleep_for(kSettleAfterSinkLeaves);
         session_.reset();
         sink_.reset();
         camera_.reset();

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QVideoFrame>
+#include <chrono>
 #include <memory>
 
 #include "vfw/driver.h"
@@ -49,6 +50,9 @@ public:
     static int firstFrameTimeoutMs;
     // A connected camera that sends no frame for this long is taken as lost.
     static constexpr int kStalledAfterMs = 3000;
+    // How long a disconnecting camera is given to settle once its sink has
+    // left the session, before the camera itself is taken out.
+    static constexpr std::chrono::milliseconds kSettleAfterSinkLeaves{100};
 
     // A format as the source dialog lists it: "640 × 480, 30 fps (YUYV)".
     static QString Describe(const QCameraFormat& format);
