@@ -9,7 +9,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMediaCaptureSession>
-#include <QPointer>
 #include <QTimer>
 #include <QVideoSink>
 #include <QtMultimediaVersion>
@@ -105,17 +104,15 @@ void CameraDriver::Disconnect() {
         camera_->disconnect(this);
         sink_->disconnect(this);
         camera_->stop();
-        // The sink leaves the session first. With the camera unplugged, Qt's
-        // GStreamer backend can pause the pipeline while a frame is on its
-        // way: the sink then waits, holding that frame's stream, the camera's
-        // thread waits on a query queued behind it, and taking the camera out
-        // (the session's destructor does) waits on that thread for ever.
-        // Taking the sink out first stops it, which ends its wait.
+        // Qt 6.4's GStreamer backend pauses the pipeline to take the camera
+        // out (the session's destructor does). A frame on its way then stops
+        // in the paused sink, which holds its stream; the camera's thread
+        // waits on a query queued behind it, and taking the camera out waits
+        // on that thread for ever. So the sink leaves first, which stops it;
+        // the renegotiation that its leaving starts in a live camera is given
+        // time to finish on the backend's threads (a few milliseconds), or
+        // the same wait forms around it.
         session_->setVideoSink(nullptr);
-        // Taking the sink out makes a live camera renegotiate its stream; the
-        // same deadlock waits for a renegotiation still under way when the
-        // camera is taken out, so let it finish (it takes a few milliseconds,
-        // on the backend's own threads).
         std::this_thread::sleep_for(kSettleAfterSinkLeaves);
         session_.reset();
         sink_.reset();

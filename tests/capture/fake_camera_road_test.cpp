@@ -68,9 +68,7 @@ protected:
 };
 
 TEST_F(FakeCameraRoad, CapturedFrameIsHandedOffAndLoadedFittedIntoTheMainWindow) {
-    // Side by side under the sanitizers the first frame can come later than
-    // the program waits; the failing cameras below keep its own bound.
-    vfw::CameraDriver::firstFrameTimeoutMs = 20000;
+    vfw::CameraDriver::firstFrameTimeoutMs = testsupport::kWorkingCameraFirstFrameMs;
     Form1 form;
     auto* surface = form.findChild<forms::PictureBox*>("Picture1");
     ASSERT_NE(surface, nullptr);

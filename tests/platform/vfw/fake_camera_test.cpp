@@ -26,10 +26,6 @@ namespace {
 // when none is chosen.
 constexpr int kFormats = 3;
 const QSize kStartSize(640, 480);
-// A working camera's first frame can take longer than the program waits when
-// the tests run side by side under the sanitizers; only the failing cameras
-// are held to the program's own bound.
-constexpr int kWorkingCameraWaitMs = 20000;
 
 class FakeCamera : public CaptureWindowTest {
 protected:
@@ -43,7 +39,7 @@ protected:
         recorded.frameHeight = kStartSize.height();
         SetCallback(WM_CAP_SET_CALLBACK_ERROR, &RecordError);
         SetCallback(WM_CAP_SET_CALLBACK_STATUS, &RecordStatus);
-        CameraDriver::firstFrameTimeoutMs = kWorkingCameraWaitMs;
+        CameraDriver::firstFrameTimeoutMs = testsupport::kWorkingCameraFirstFrameMs;
     }
     void TearDown() override {
         CameraDriver::firstFrameTimeoutMs = CameraDriver::kFirstFrameTimeoutMs;
@@ -140,7 +136,7 @@ TEST_P(FakeCameraFailing, ConnectFailsWithOneErrorReportAndNothingToShow) {
 
     if (GetParam().leaveMs >= 0) return;  // gone for good
     FakeCameraMode working("working");      // the camera is free again
-    CameraDriver::firstFrameTimeoutMs = kWorkingCameraWaitMs;
+    CameraDriver::firstFrameTimeoutMs = testsupport::kWorkingCameraFirstFrameMs;
     EXPECT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1);
 }
 

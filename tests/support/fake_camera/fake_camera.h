@@ -20,6 +20,11 @@ bool OnlyTheFakeCamera();
 // left), else what differs.
 QString ColourBarsMismatch(const QImage& frame);
 
+// How long a test lets a working fake camera take to its first frame: side by
+// side under the sanitizers that can be longer than the program waits. Only
+// the failing cameras are held to the program's own bound.
+constexpr int kWorkingCameraFirstFrameMs = 20000;
+
 // Sets how the fake camera behaves from the next start of its element on
 // (its formats are read once, when the device list is first made), and puts
 // the previous settings back when it ends.
