@@ -5,13 +5,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev qt6-qpa-plugins
+  qt6-base-dev libqt6opengl6-dev libgl-dev qt6-qpa-plugins
   qt6-translations-l10n
   libgtest-dev libbenchmark-dev libjpeg-dev
   libxtst-dev libx11-dev
   xvfb xdotool x11-utils xauth
   fonts-dejavu-core fonts-urw-base35
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good libgstreamer1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   clang libclang-rt-14-dev
 )
 

@@ -1,36 +1,45 @@
 #pragma once
-// The program's capture drivers: the cameras Qt Multimedia lists, each driven
-// through QCamera, a QMediaCaptureSession and a QVideoSink. Frames arrive on
-// whatever thread the multimedia backend delivers them and are handed to the
-// main thread by a queued signal; they are turned into images only when the
-// capture window asks for one. A camera counts as connected only once its
-// first frame has come: backends may call a camera active that cannot be
-// opened or never delivers, and keep the pipeline's errors to themselves. A
-// camera error, a camera that stops delivering frames, or the camera leaving
-// the system's list disconnects the driver and is reported through Lost.
+// The program's capture drivers: the cameras GStreamer lists, each driven
+// through a pipeline of our own (camera_pipeline.h). A camera counts as
+// connected only once its first frame has come. An error the device reports
+// fails the connection, or ends the preview, as soon as it is read; so does
+// the camera leaving the system's list. A camera that opens but sends nothing
+// is given up after a bound. Whatever ends a connected camera's preview is
+// reported through Lost.
 
-#include <QCameraDevice>
 #include <QElapsedTimer>
-#include <QMediaDevices>
-#include <QVideoFrame>
 #include <chrono>
 #include <memory>
+#include <vector>
 
+#include "vfw/camera_devices.h"
+#include "vfw/camera_pipeline.h"
 #include "vfw/driver.h"
 
-class QCamera;
-class QCameraFormat;
 class QEventLoop;
-class QMediaCaptureSession;
 class QTimer;
-class QVideoSink;
 
 namespace vfw {
+
+struct CameraTimeouts {
+    // How long Connect (or a change of format) waits for the first frame;
+    // events other than the user's input are handled meanwhile.
+    std::chrono::milliseconds firstFrame{3000};
+    // A connected camera that sends no frame for this long is taken as lost.
+    std::chrono::milliseconds stalledAfter{3000};
+    // How long a disconnect waits for the device to let go before it goes
+    // on without it.
+    std::chrono::milliseconds teardown{1000};
+};
+
+// The cameras GStreamer lists at this moment, driver 0 the first.
+std::vector<DriverEntry> CameraDrivers(const CameraTimeouts& timeouts = {});
 
 class CameraDriver : public CaptureDriver {
     Q_OBJECT
 public:
-    explicit CameraDriver(QCameraDevice device);
+    // A null device is a camera that is not there: it never connects.
+    CameraDriver(CameraDevice device, CameraTimeouts timeouts);
     ~CameraDriver() override;
 
     QString Name() const override;
@@ -42,47 +51,42 @@ public:
     DriverCaps Capabilities() const override;
     bool ShowSourceDialog(QWidget* parent) override;
 
-    // How long Connect waits for the first frame; events other than the
-    // user's input are handled meanwhile.
-    static constexpr int kFirstFrameTimeoutMs = 3000;
-    // The wait in force: kFirstFrameTimeoutMs, lengthened only by tests on a
-    // loaded machine, where a working camera's first frame can come late.
-    static int firstFrameTimeoutMs;
-    // A connected camera that sends no frame for this long is taken as lost.
-    static constexpr int kStalledAfterMs = 3000;
-    // How long a disconnecting camera is given to settle once its sink has
-    // left the session, before the camera itself is taken out.
-    static constexpr std::chrono::milliseconds kSettleAfterSinkLeaves{100};
-
-    // A format as the source dialog lists it: "640 × 480, 30 fps (YUYV)".
-    static QString Describe(const QCameraFormat& format);
-    static QString VersionText();
+    // One of the device's formats, as the source dialog lists it:
+    // "640 × 480, 30 fps (YUY2)".
+    struct Format {
+        QString text;
+        QSize size;
+        std::shared_ptr<GstCaps> caps;  // fixed: what the caps filter holds
+    };
+    static std::vector<Format> FormatsOf(GstDevice* device);
 
 private:
-    void OnFrame(const QVideoFrame& frame);
-    void OnCameraError(quint64 generation, const QString& reason);
-    void OnInputsChanged();
+    enum class Start { Streaming, Failed, Destroyed };
+    // Plays the pipeline in the current format and waits for its first frame.
+    Start Play(QString& reason);
+    // Takes what the pipeline has for this driver on the main thread.
+    void Pump();
+    void HandleMessage(GstMessage* message);
     void CheckStalled();
     // While connecting, ends the wait with `why` as the reason the connection
     // fails; afterwards disconnects and reports Lost.
     void Fail(const QString& why);
-    // The listed format that the camera is using, -1 when none matches.
-    int CurrentFormat(const QList<QCameraFormat>& formats) const;
-    void Apply(const QCameraFormat& format);
+    void Apply(int format);
+    std::shared_ptr<GstCaps> CapsInUse() const;
 
-    QCameraDevice device_;
-    QCameraFormat format_;  // chosen in the source dialog; null: the backend's choice
-    QMediaDevices devices_;
-    std::unique_ptr<QCamera> camera_;
-    std::unique_ptr<QMediaCaptureSession> session_;
-    std::unique_ptr<QVideoSink> sink_;
-    quint64 generation_ = 0;
+    CameraDevice device_;
+    const CameraTimeouts timeouts_;
+    const QString name_;
+    const std::vector<Format> formats_;
+    int format_ = 0;  // index in formats_ of the one in use
+    std::unique_ptr<CameraPipeline> pipeline_;
+    uint64_t run_ = 0;
     bool connecting_ = false;
-    QEventLoop* waitForFrame_ = nullptr;  // while Connect waits
+    QEventLoop* waitForFrame_ = nullptr;  // while Play waits
     QString startError_;
     QTimer* stallCheck_;
     QElapsedTimer sinceFrame_;
-    QVideoFrame frame_;
+    SamplePtr sample_;
     quint64 frameSerial_ = 0;
     quint64 imageSerial_ = 0;
     QImage image_;

@@ -1,8 +1,8 @@
 #pragma once
 // Capture drivers: what the capture window asks of a video source, and the
 // list of drivers it picks from by index. The program's list is the cameras
-// Qt Multimedia finds, driver 0 the first; tests put drivers of their own in
-// its place with ScopedDriverList.
+// GStreamer finds (camera_driver.h), driver 0 the first; tests put drivers of
+// their own in its place with ScopedDriverList.
 
 #include <QImage>
 #include <QObject>
@@ -57,9 +57,6 @@ struct DriverEntry {
 
 // The drivers, by index.
 std::vector<DriverEntry> CaptureDrivers();
-
-// The cameras Qt Multimedia lists at this moment.
-std::vector<DriverEntry> CameraDrivers();
 
 // Puts `drivers` in place of the program's list while it lives.
 class ScopedDriverList {

@@ -1,4 +1,5 @@
 #include "vfw/avicap32.h"
+#include "vfw/camera_driver.h"
 #include "vfw/capture_window.h"
 #include "vfw/driver.h"
 #include "vfw/latin1.h"

@@ -37,10 +37,7 @@ protected:
         Module1::ResetSharedState();
         forms::SetApplicationFolderForTesting(folder.path());
     }
-    void TearDown() override {
-        forms::SetApplicationFolderForTesting({});
-        vfw::CameraDriver::firstFrameTimeoutMs = vfw::CameraDriver::kFirstFrameTimeoutMs;
-    }
+    void TearDown() override { forms::SetApplicationFolderForTesting({}); }
 
     // Loads a camera window as the main window's command does, without
     // entering its modal loop, and says how long the load took.
@@ -68,7 +65,8 @@ protected:
 };
 
 TEST_F(FakeCameraRoad, CapturedFrameIsHandedOffAndLoadedFittedIntoTheMainWindow) {
-    vfw::CameraDriver::firstFrameTimeoutMs = testsupport::kWorkingCameraFirstFrameMs;
+    vfw::ScopedDriverList patient(
+        vfw::CameraDrivers({.firstFrame = std::chrono::milliseconds(testsupport::kWorkingCameraFirstFrameMs)}));
     Form1 form;
     auto* surface = form.findChild<forms::PictureBox*>("Picture1");
     ASSERT_NE(surface, nullptr);

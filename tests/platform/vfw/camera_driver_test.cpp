@@ -1,9 +1,10 @@
-// The Qt Multimedia driver. CI has no camera: what runs everywhere is the
-// failure path; the real camera is tried only when ZELMOR_CAMERA_TEST=1 is set
-// on a machine with one.
+// The GStreamer driver with no camera behind it, and the machine's own
+// camera: CI has none, so that is tried only when ZELMOR_CAMERA_TEST=1 is set
+// on a machine with one. The fake camera's tests drive the rest.
 #include <gtest/gtest.h>
 
-#include <QMediaDevices>
+#include <gst/gst.h>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QTest>
@@ -15,19 +16,19 @@
 using namespace vfwtest;
 
 TEST(CameraDriver, ACameraThatIsNotThereFailsToConnectWithAReasonAndGivesNoFrames) {
-    CameraDriver driver{QCameraDevice()};
+    CameraDriver driver(nullptr, {});
     QString reason;
     EXPECT_FALSE(driver.Connect(reason));
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_TRUE(driver.LatestFrame().isNull());
     EXPECT_FALSE(driver.FrameSize().isValid());
     EXPECT_TRUE(driver.Capabilities().hasSourceDialog);
-    EXPECT_TRUE(driver.Version().startsWith(QStringLiteral("Qt Multimedia 6.")));
+    EXPECT_TRUE(driver.Version().startsWith(QStringLiteral("GStreamer 1."))) << driver.Version().toStdString();
     driver.Disconnect();  // twice is harmless
 }
 
 TEST(CameraDriver, SourceDialogNamesTheDeviceAndOffersNoFormatWithoutOne) {
-    CameraDriver driver{QCameraDevice()};
+    CameraDriver driver(nullptr, {});
     QWidget parent;
     bool formatOffered = true;
     testsupport::WhenModal([&](QWidget* dialog) {
@@ -40,9 +41,22 @@ TEST(CameraDriver, SourceDialogNamesTheDeviceAndOffersNoFormatWithoutOne) {
 
 TEST(CameraDriver, TheProgramsDriverListIsTheCameraList) {
     const std::vector<DriverEntry> drivers = CaptureDrivers();
-    const QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
-    ASSERT_EQ(drivers.size(), size_t(cameras.size()));
-    for (size_t i = 0; i < drivers.size(); ++i) EXPECT_EQ(drivers[i].name, cameras[qsizetype(i)].description());
+    // The cameras as a monitor of the test's own lists them.
+    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+    GstDeviceMonitor* monitor = gst_device_monitor_new();
+    gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
+    QStringList cameras;
+    GList* devices = gst_device_monitor_get_devices(monitor);
+    for (GList* d = devices; d; d = d->next) {
+        gchar* name = gst_device_get_display_name(GST_DEVICE(d->data));
+        cameras << QString::fromUtf8(name);
+        g_free(name);
+    }
+    g_list_free_full(devices, gst_object_unref);
+    gst_object_unref(monitor);
+    QStringList names;
+    for (const DriverEntry& driver : drivers) names << driver.name;
+    EXPECT_EQ(names, cameras);
 }
 
 // Driver 0 of the program, previewed through a capture window.
@@ -51,7 +65,7 @@ protected:
     void SetUp() override {
         if (qEnvironmentVariable("ZELMOR_CAMERA_TEST") != QStringLiteral("1"))
             GTEST_SKIP() << "set ZELMOR_CAMERA_TEST=1 to try the machine's camera";
-        if (QMediaDevices::videoInputs().isEmpty()) GTEST_SKIP() << "this machine has no camera";
+        if (CameraDrivers().empty()) GTEST_SKIP() << "this machine has no camera";
         CaptureWindowTest::SetUp();
     }
     ScopedDriverList cameras{CameraDrivers()};

@@ -1,6 +1,6 @@
 // The program's own camera driver end to end, on the fake GStreamer camera of
-// the tests: Qt Multimedia lists it as driver 0, and the capture window drives
-// it as it would a webcam.
+// the tests: GStreamer lists it as driver 0, and the capture window drives it
+// as it would a webcam.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QMediaDevices>
 #include <QTest>
 #include <iostream>
 
@@ -22,16 +21,22 @@ using testsupport::FakeCameraMode;
 
 namespace {
 
-// What the fake camera lists, first to last, and the format the camera takes
-// when none is chosen.
-constexpr int kFormats = 3;
+// What the fake camera lists, first to last; the first is the one a camera
+// takes when none is chosen.
+const QStringList kFormats = {QStringLiteral("640 × 480, 30 fps (YUY2)"), QStringLiteral("1280 × 720, 5 fps (YUY2)"),
+                              QStringLiteral("320 × 240, 30 fps (YUY2)")};
 const QSize kStartSize(640, 480);
+const CameraTimeouts kProgramTimeouts;
+
+// The text a callback was given, as the program's 8-bit text.
+QString TextOf(const Report& report) { return QString::fromLatin1(report.text.c_str()); }
 
 class FakeCamera : public CaptureWindowTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::OnlyTheFakeCamera()) << "the fake camera's plugin is not on GST_PLUGIN_PATH";
-        cameras = std::make_unique<ScopedDriverList>(CameraDrivers());
+        cameras = std::make_unique<ScopedDriverList>(
+            CameraDrivers({.firstFrame = std::chrono::milliseconds(testsupport::kWorkingCameraFirstFrameMs)}));
         CaptureWindowTest::SetUp();
         // A camera that left the list in an earlier test of this process stays
         // away: ctest runs each test in a process of its own.
@@ -39,11 +44,6 @@ protected:
         recorded.frameHeight = kStartSize.height();
         SetCallback(WM_CAP_SET_CALLBACK_ERROR, &RecordError);
         SetCallback(WM_CAP_SET_CALLBACK_STATUS, &RecordStatus);
-        CameraDriver::firstFrameTimeoutMs = testsupport::kWorkingCameraFirstFrameMs;
-    }
-    void TearDown() override {
-        CameraDriver::firstFrameTimeoutMs = CameraDriver::kFirstFrameTimeoutMs;
-        CaptureWindowTest::TearDown();
     }
 
     // Connects driver 0 and says how long that took (for the record only).
@@ -106,64 +106,75 @@ TEST_F(FakeCamera, ConnectAnswersOnceTheFirstFrameHasComeWithItsRealFormat) {
     EXPECT_TRUE(recorded.errors.empty());
 }
 
-// A way for the fake camera to let its user down: its mode and when it
-// leaves the device list (see FakeCameraMode).
+// A way for the fake camera to let its user down: its mode, when it leaves
+// the device list (see FakeCameraMode), and what the error report says.
 struct CameraTrouble {
     const char* name;
     const char* mode;
     int leaveMs;
+    const char* reason;  // a part of the report's text
     friend void PrintTo(const CameraTrouble& c, std::ostream* os) { *os << c.name; }
 };
 
 // A camera that is listed but cannot give a picture: the connection fails
-// with one error report, made inside the command, and leaves nothing behind.
+// with one error report, made inside the command, that says why, and leaves
+// nothing behind. The driver's own bounds hold here, not the tests'.
 class FakeCameraFailing : public FakeCamera, public ::testing::WithParamInterface<CameraTrouble> {};
 
-TEST_P(FakeCameraFailing, ConnectFailsWithOneErrorReportAndNothingToShow) {
+TEST_P(FakeCameraFailing, ConnectFailsWithOneErrorReportSayingWhyAndNothingToShow) {
     FakeCameraMode mode(GetParam().mode, GetParam().leaveMs);
-    CameraDriver::firstFrameTimeoutMs = CameraDriver::kFirstFrameTimeoutMs;
-    EXPECT_EQ(TimedConnect(GetParam().name), 0);
+    {
+        ScopedDriverList programs(CameraDrivers(kProgramTimeouts));
+        EXPECT_EQ(TimedConnect(GetParam().name), 0);
+    }
     ASSERT_EQ(recorded.errors.size(), 1u);
     EXPECT_EQ(recorded.errors[0].id, kErrorConnectFailed);
     EXPECT_EQ(recorded.errors[0].sendDepth, 1);
-    EXPECT_FALSE(recorded.errors[0].text.empty());
+    EXPECT_TRUE(TextOf(recorded.errors[0]).contains(QString::fromUtf8(GetParam().reason)))
+        << recorded.errors[0].text;
     EXPECT_EQ(Send(WM_CAP_SET_PREVIEW, 1), 0);
     EXPECT_EQ(Send(WM_CAP_EDIT_COPY), 0);
     EXPECT_EQ(Send(WM_CAP_GET_VIDEOFORMAT), 0);
     EXPECT_EQ(Send(WM_CAP_DLG_VIDEOSOURCE), 0);
-    QTest::qWait(CameraDriver::kStalledAfterMs / 2);  // nothing late either
+    QTest::qWait(int(kProgramTimeouts.stalledAfter.count() / 2));  // nothing late either
     EXPECT_EQ(recorded.errors.size(), 1u);
 
     if (GetParam().leaveMs >= 0) return;  // gone for good
     FakeCameraMode working("working");      // the camera is free again
-    CameraDriver::firstFrameTimeoutMs = testsupport::kWorkingCameraFirstFrameMs;
     EXPECT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1);
 }
 
+// The busy camera's own words reach the report; a camera that opens but sends
+// nothing is given up when the first frame's time is up; one unplugged while
+// starting is reported as unplugged.
 INSTANTIATE_TEST_SUITE_P(Modes, FakeCameraFailing,
-                         ::testing::Values(CameraTrouble{"CannotStart", "fail", -1},
-                                           CameraTrouble{"NeverDeliversAFrame", "silent", -1},
-                                           CameraTrouble{"UnpluggedWhileStarting", "silent", 0}),
+                         ::testing::Values(CameraTrouble{"CannotStart", "fail", -1, "Device is busy"},
+                                           CameraTrouble{"NeverDeliversAFrame", "silent", -1, "no envió ninguna imagen"},
+                                           CameraTrouble{"UnpluggedWhileStarting", "silent", 0,
+                                                         "Se desconectó la cámara Cámara simulada"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A connected camera that goes away in one of the ways a webcam does: one
-// error report, the preview stops, and the last frame stays to be copied. The
-// unplugged camera's stream fails as it leaves the list, as a webcam's does,
-// well before a silence would count as a loss of its own.
+// error report that says how, the preview stops, and the last frame stays to
+// be copied. The unplugged camera is reported as unplugged, not by the read
+// error its leaving causes, nor by the silence after it.
 class FakeCameraLost : public FakeCamera, public ::testing::WithParamInterface<CameraTrouble> {};
 
-TEST_P(FakeCameraLost, DuringPreviewReportsOneErrorAndStopsThePreview) {
+TEST_P(FakeCameraLost, DuringPreviewReportsOneErrorSayingHowAndStopsThePreview) {
     FakeCameraMode mode(GetParam().mode, GetParam().leaveMs);
     ASSERT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1);
     Send(WM_CAP_SET_PREVIEWRATE, 20);
     ASSERT_EQ(Send(WM_CAP_SET_PREVIEW, 1), 1);
     QElapsedTimer lost;
     lost.start();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !recorded.errors.empty(); }, CameraDriver::kStalledAfterMs + 3000));
+    const int stalled = int(kProgramTimeouts.stalledAfter.count());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !recorded.errors.empty(); }, stalled + 3000));
     std::cout << "[ timing   ] " << GetParam().name << ": error report " << lost.elapsed()
               << " ms after the preview started\n";
     EXPECT_EQ(recorded.errors[0].id, kErrorDeviceLost);
-    QTest::qWait(CameraDriver::kStalledAfterMs / 2);
+    EXPECT_TRUE(TextOf(recorded.errors[0]).contains(QString::fromUtf8(GetParam().reason)))
+        << recorded.errors[0].text;
+    QTest::qWait(stalled / 2);
     EXPECT_EQ(recorded.errors.size(), 1u);
     CAPSTATUS status{};
     SendPointer(WM_CAP_GET_STATUS, sizeof status, &status);
@@ -174,33 +185,71 @@ TEST_P(FakeCameraLost, DuringPreviewReportsOneErrorAndStopsThePreview) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FakeCameraLost,
-                         ::testing::Values(CameraTrouble{"Unplugged", "working", 1000},
-                                           CameraTrouble{"StopsDeliveringFrames", "stall", -1}),
+                         ::testing::Values(CameraTrouble{"Unplugged", "working", 1000,
+                                                         "Se desconectó la cámara Cámara simulada"},
+                                           CameraTrouble{"StopsDeliveringFrames", "stall", -1,
+                                                         "dejó de enviar imágenes"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FakeCamera, SourceDialogShowsTheFormatInUseAndOkWithoutAChangeKeepsIt) {
     ASSERT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1);
     SourceDialogOk();
-    ASSERT_EQ(listed.size(), kFormats);
-    EXPECT_NE(listed.indexOf(shownAsCurrent), 0) << "the camera does not use its first format";
-    EXPECT_TRUE(shownAsCurrent.startsWith(QStringLiteral("640 × 480, 30 fps ("))) << shownAsCurrent.toStdString();
-    for (const QString& text : listed) EXPECT_FALSE(text.contains(QStringLiteral("0–"))) << text.toStdString();
+    EXPECT_EQ(listed, kFormats) << "a range from 0 fps shows only its top";
+    EXPECT_EQ(shownAsCurrent, kFormats[0]) << "with none chosen, the camera takes its first format";
     EXPECT_TRUE(FramesOfSize(kStartSize));
     EXPECT_TRUE(recorded.errors.empty());
 }
 
 TEST_F(FakeCamera, SourceDialogsChosenFormatGivesFramesOfItsSize) {
     ASSERT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1);
-    SourceDialogOk([](QComboBox* formats) {
-        formats->setCurrentIndex(formats->findText(QStringLiteral("320 × 240"), Qt::MatchStartsWith));
-    });
+    SourceDialogOk([](QComboBox* formats) { formats->setCurrentIndex(2); });
+    EXPECT_EQ(VideoFormat(), QSize(320, 240)) << "the dialog returns once the new format's frames come";
     EXPECT_TRUE(FramesOfSize(QSize(320, 240)));
-    EXPECT_EQ(VideoFormat(), QSize(320, 240));
     EXPECT_EQ(testsupport::ColourBarsMismatch(CopiedFrame()), QString());
 
     SourceDialogOk();  // the chosen format is now the one shown
-    EXPECT_TRUE(shownAsCurrent.startsWith(QStringLiteral("320 × 240"))) << shownAsCurrent.toStdString();
+    EXPECT_EQ(shownAsCurrent, kFormats[2]);
     EXPECT_TRUE(recorded.errors.empty());
+}
+
+// The camera window's whole use of the camera, again and again in one process:
+// make the capture window, connect, preview, copy, on every other round take
+// another format from the source dialog and copy again, then close. Every
+// round must connect and copy with no error report; a teardown that hangs is
+// caught by the test's timeout.
+TEST_F(FakeCamera, FiftyRoundsOfOpeningPreviewingCopyingAndClosingAllWork) {
+    struct Round {
+        int chosen;  // index of the format chosen, -1 for none
+        QSize size;
+    };
+    const Round kinds[] = {{-1, kStartSize}, {2, QSize(320, 240)}, {-1, kStartSize}, {1, QSize(1280, 720)}};
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        const Round& kind = kinds[round % 4];
+        const HWND camera = capCreateCaptureWindowA("Ronda", 0x50C40000, 225, 13, 216, 220,
+                                                    win32::HandleOf(&parent), round + 1);
+        ASSERT_NE(camera, 0u);
+        const auto send = [camera](UINT msg, WPARAM wParam = 0) { return win32::SendMessageA(camera, msg, wParam, 0); };
+        win32::SendMessageA(camera, WM_CAP_SET_CALLBACK_ERROR, 0, AddressOf(&RecordError));
+        ASSERT_EQ(send(WM_CAP_DRIVER_CONNECT, 0), 1) << (recorded.errors.empty() ? "" : recorded.errors[0].text);
+        send(WM_CAP_SET_PREVIEWRATE, 20);
+        ASSERT_EQ(send(WM_CAP_SET_PREVIEW, 1), 1);
+        QTest::qWait(30);
+        ASSERT_EQ(send(WM_CAP_EDIT_COPY), 1);
+        EXPECT_EQ(QGuiApplication::clipboard()->image().size(), kStartSize);
+        if (kind.chosen >= 0) {
+            testsupport::WhenModal([&](QWidget* w) {
+                w->findChild<QComboBox*>(QStringLiteral("format"))->setCurrentIndex(kind.chosen);
+                qobject_cast<QDialog*>(w)->accept();
+            });
+            ASSERT_EQ(send(WM_CAP_DLG_VIDEOSOURCE), 1);
+            ASSERT_EQ(send(WM_CAP_GRAB_FRAME_NOSTOP), 1);
+            ASSERT_EQ(send(WM_CAP_EDIT_COPY), 1);
+            EXPECT_EQ(QGuiApplication::clipboard()->image().size(), kind.size);
+        }
+        delete qobject_cast<CaptureWindow*>(win32::WindowFromHandle(camera));
+        ASSERT_TRUE(recorded.errors.empty()) << recorded.errors[0].text;
+    }
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 namespace testsupport {
 
 // Leaves only the fake camera's device provider on; every other provider is
-// turned off for this process. Call before anything asks Qt Multimedia for
-// its devices. False when the fake camera's plugin was not found.
+// turned off for this process. Call before anything asks GStreamer for its
+// devices. False when the fake camera's plugin was not found.
 bool OnlyTheFakeCamera();
 
 // Empty when `frame` shows the fake camera's picture the right way up and

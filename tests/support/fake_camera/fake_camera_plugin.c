@@ -28,7 +28,7 @@
 #include <string.h>
 
 #define PACKAGE "zelmor-fake-camera"
-#define DEFAULT_FORMATS "1280x720@5,640x480@30,320x240@0-30"
+#define DEFAULT_FORMATS "640x480@30,1280x720@5,320x240@0-30"
 
 /* ---- the camera's element: a bin around a live videotestsrc ---- */
 
@@ -61,12 +61,15 @@ static FakeMode ModeFromEnvironment(void) {
 
 static GstDeviceProvider* the_provider; /* the one provider, while it runs */
 
-/* Runs on the main thread, where the device monitor's messages are handled. */
+/* Runs on the main loop, or on the streaming thread when the camera is
+ * unplugged while streaming: the provider's list and bus take their own
+ * locks. */
 static gboolean LeaveList(gpointer data) {
     (void)data;
-    if (!the_provider) return G_SOURCE_REMOVE;
-    GList* devices = gst_device_provider_get_devices(the_provider);
-    for (GList* d = devices; d; d = d->next) gst_device_provider_device_remove(the_provider, GST_DEVICE(d->data));
+    GstDeviceProvider* provider = g_atomic_pointer_get(&the_provider);
+    if (!provider) return G_SOURCE_REMOVE;
+    GList* devices = gst_device_provider_get_devices(provider);
+    for (GList* d = devices; d; d = d->next) gst_device_provider_device_remove(provider, GST_DEVICE(d->data));
     g_list_free_full(devices, gst_object_unref);
     return G_SOURCE_REMOVE;
 }
@@ -76,14 +79,14 @@ static void ScheduleLeaving(ZelmorFakeSrc* self) {
 }
 
 /* Runs on the streaming thread when the camera is unplugged, in the order a
- * webcam whose device node vanishes goes: its read fails with an error
- * posted on the bus and its streaming thread stops with a flow error, and the
- * device leaves the list at the same time. Nothing more is sent. */
+ * webcam whose device node vanishes goes: it leaves the device list, its read
+ * fails with an error posted on the bus and its streaming thread stops with a
+ * flow error. Nothing more is sent. */
 static GstPadProbeReturn Unplug(ZelmorFakeSrc* self, GstPadProbeInfo* info) {
     self->gone = TRUE;
+    LeaveList(NULL);
     GST_ELEMENT_ERROR(self, RESOURCE, READ, ("Could not read from resource."),
                       ("the fake camera was unplugged: no such device"));
-    g_idle_add_full(G_PRIORITY_DEFAULT, LeaveList, NULL, NULL); /* as soon as the main loop runs */
     gst_mini_object_unref(GST_MINI_OBJECT(GST_PAD_PROBE_INFO_DATA(info)));
     GST_PAD_PROBE_INFO_FLOW_RETURN(info) = GST_FLOW_ERROR;
     return GST_PAD_PROBE_HANDLED;
@@ -220,10 +223,10 @@ static GList* zelmor_fake_provider_probe(GstDeviceProvider* provider) {
 
 /* The camera is in the list from the start, as a plugged-in webcam is, but
  * without a device-added message: the monitor's first listing includes it
- * already, and Qt 6.4 would list it a second time on seeing the message. The
- * list entry is made as gst_device_provider_device_add makes it. */
+ * already. The list entry is made as gst_device_provider_device_add makes
+ * it. */
 static gboolean zelmor_fake_provider_start(GstDeviceProvider* provider) {
-    the_provider = provider;
+    g_atomic_pointer_set(&the_provider, provider);
     GstDevice* device = MakeDevice();
     gst_object_set_parent(GST_OBJECT(device), GST_OBJECT(provider));
     GST_OBJECT_LOCK(provider);
@@ -233,7 +236,7 @@ static gboolean zelmor_fake_provider_start(GstDeviceProvider* provider) {
 }
 
 static void zelmor_fake_provider_stop(GstDeviceProvider* provider) {
-    if (the_provider == provider) the_provider = NULL;
+    g_atomic_pointer_compare_and_exchange(&the_provider, provider, NULL);
 }
 
 static void zelmor_fake_provider_init(ZelmorFakeProvider* self) { (void)self; }

@@ -1,0 +1,87 @@
+#include "vfw/camera_devices.h"
+
+#include <gst/gst.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace vfw {
+
+void DeviceRelease::operator()(GstDevice* device) const { gst_object_unref(device); }
+
+CameraDevices* CameraDevices::Instance() {
+    // Kept for the whole run: the monitor's providers watch the system for as
+    // long as the program may ask about a camera.
+    static CameraDevices* const instance = gst_init_check(nullptr, nullptr, nullptr) ? new CameraDevices : nullptr;
+    return instance;
+}
+
+CameraDevices::CameraDevices() : monitor_(gst_device_monitor_new()) {
+    gst_device_monitor_add_filter(monitor_, "Video/Source", nullptr);
+    bus_ = gst_device_monitor_get_bus(monitor_);
+    // Runs on whichever thread the provider posts from: only a removal is
+    // kept, and the main thread is asked to read it.
+    gst_bus_set_sync_handler(
+        bus_,
+        [](GstBus*, GstMessage* message, gpointer self) {
+            if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_DEVICE_REMOVED) return GST_BUS_DROP;
+            static_cast<CameraDevices*>(self)->Announce();
+            return GST_BUS_PASS;
+        },
+        this, nullptr);
+    // Without a provider that can watch, the list is probed at each asking.
+    gst_device_monitor_start(monitor_);
+}
+
+void CameraDevices::Announce() {
+    std::lock_guard guard(lock_);
+    if (drainPending_) return;
+    drainPending_ = true;
+    QMetaObject::invokeMethod(this, &CameraDevices::Drain, Qt::QueuedConnection);
+}
+
+void CameraDevices::Drain() {
+    {
+        std::lock_guard guard(lock_);
+        drainPending_ = false;
+    }
+    while (GstMessage* message = gst_bus_pop(bus_)) {
+        GstDevice* device = nullptr;
+        gst_message_parse_device_removed(message, &device);
+        if (device) {
+            emit Removed(device);
+            gst_object_unref(device);
+        }
+        gst_message_unref(message);
+    }
+}
+
+std::vector<CameraDevice> CameraDevices::List() {
+    std::vector<CameraDevice> devices;
+    GList* listed = gst_device_monitor_get_devices(monitor_);
+    for (GList* d = listed; d; d = d->next) devices.emplace_back(GST_DEVICE(d->data), DeviceRelease());
+    g_list_free(listed);  // the references now belong to `devices`
+    return devices;
+}
+
+bool CameraDevices::Lists(GstDevice* device) {
+    for (const CameraDevice& listed : List())
+        if (listed.get() == device) return true;
+    return false;
+}
+
+QString CameraDevices::DisplayName(GstDevice* device) {
+    gchar* name = gst_device_get_display_name(device);
+    const QString text = QString::fromUtf8(name);
+    g_free(name);
+    return text;
+}
+
+QString CameraDevices::Version() {
+    gchar* version = gst_version_string();
+    const QString text = QString::fromUtf8(version);
+    g_free(version);
+    return text;
+}
+
+}  // namespace vfw

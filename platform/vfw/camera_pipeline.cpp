@@ -1,0 +1,233 @@
+#include "vfw/camera_pipeline.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <QMetaObject>
+#include <QObject>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace vfw {
+
+void SampleRelease::operator()(GstSample* sample) const { gst_sample_unref(sample); }
+
+QSize SizeOf(GstSample* sample) {
+    GstVideoInfo info;
+    GstCaps* caps = sample ? gst_sample_get_caps(sample) : nullptr;
+    if (!caps || !gst_video_info_from_caps(&info, caps)) return {};
+    return {GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info)};
+}
+
+QImage ImageOf(GstSample* sample) {
+    GstVideoInfo info;
+    GstCaps* caps = sample ? gst_sample_get_caps(sample) : nullptr;
+    GstBuffer* buffer = sample ? gst_sample_get_buffer(sample) : nullptr;
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps) ||
+        GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx)
+        return {};
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) return {};
+    const int width = GST_VIDEO_FRAME_WIDTH(&frame), height = GST_VIDEO_FRAME_HEIGHT(&frame);
+    // BGRx in memory is 0xffRRGGBB read as a little-endian word: Qt's RGB32.
+    QImage image(width, height, QImage::Format_RGB32);
+    const auto* source = static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    if (!image.isNull())
+        for (int y = 0; y < height; ++y) std::memcpy(image.scanLine(y), source + qsizetype(y) * stride, size_t(width) * 4);
+    gst_video_frame_unmap(&frame);
+    return image;
+}
+
+// What the main thread and the pipeline's threads share. The streaming
+// threads only store and announce; the pipeline's own thread runs the state
+// changes that the main thread asks for, in order, and frees the pipeline.
+struct CameraPipeline::Shared {
+    std::mutex lock;
+    // Whom to wake; null once the connection is being finished, after which
+    // nothing more is announced.
+    QObject* receiver = nullptr;
+    std::function<void()> wake;
+    bool wakePending = false;
+    SamplePtr newest;
+    uint64_t newestRun = 0;
+    uint64_t run = 0;         // the run the pipeline is in, set before it plays
+    uint64_t failedRun = 0;   // the last run that could not start
+
+    // The pipeline's thread: its commands and its end.
+    std::condition_variable changed;
+    struct Command {
+        uint64_t run;
+        GstCaps* caps;
+    };
+    std::vector<Command> plays;
+    bool finishing = false;
+    bool finished = false;
+
+    GstElement* pipeline = nullptr;  // owned by the pipeline's thread
+    GstElement* filter = nullptr;
+    GstBus* bus = nullptr;           // the main thread's reference
+
+    // Called with `lock` held.
+    void Announce() {
+        if (!receiver || wakePending) return;
+        wakePending = true;
+        QMetaObject::invokeMethod(receiver, wake, Qt::QueuedConnection);
+    }
+
+    void RunThread();
+};
+
+namespace {
+
+// The appsink and the bus each hold a reference to the shared state, dropped
+// when they are freed with the pipeline.
+using SharedRef = std::shared_ptr<CameraPipeline::Shared>;
+void DropRef(gpointer data) { delete static_cast<SharedRef*>(data); }
+CameraPipeline::Shared& SharedOf(gpointer data) { return **static_cast<SharedRef*>(data); }
+
+// Runs on a streaming thread for every frame.
+GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
+    SamplePtr sample(gst_app_sink_pull_sample(sink));
+    if (!sample) return GST_FLOW_OK;
+    auto& shared = SharedOf(data);
+    std::lock_guard guard(shared.lock);
+    if (!shared.receiver) return GST_FLOW_OK;
+    shared.newest = std::move(sample);
+    shared.newestRun = shared.run;
+    shared.Announce();
+    return GST_FLOW_OK;
+}
+
+// Runs on whichever thread posts a message. Only what the driver acts on is
+// kept on the bus; the rest (state changes, stream status, latency) is dropped
+// so that nothing piles up unread.
+GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
+    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR && GST_MESSAGE_TYPE(message) != GST_MESSAGE_EOS)
+        return GST_BUS_DROP;
+    auto& shared = SharedOf(data);
+    std::lock_guard guard(shared.lock);
+    if (!shared.receiver) return GST_BUS_DROP;
+    shared.Announce();
+    return GST_BUS_PASS;
+}
+
+GstElement* MakeElement(const char* factory, QString& missing) {
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    if (!element && missing.isEmpty()) missing = QString::fromLatin1(factory);
+    return element;
+}
+
+}  // namespace
+
+void CameraPipeline::Shared::RunThread() {
+    for (;;) {
+        Command play{};
+        {
+            std::unique_lock guard(lock);
+            changed.wait(guard, [this] { return finishing || !plays.empty(); });
+            if (finishing) break;
+            play = plays.front();
+            plays.erase(plays.begin());
+        }
+        // A running camera stops streaming before its format changes; READY
+        // keeps the device open.
+        GstStateChangeReturn result = gst_element_set_state(pipeline, GST_STATE_READY);
+        g_object_set(filter, "caps", play.caps, nullptr);
+        gst_caps_unref(play.caps);
+        {
+            std::lock_guard guard(lock);
+            run = play.run;
+            newest.reset();
+        }
+        if (result != GST_STATE_CHANGE_FAILURE) result = gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        if (result == GST_STATE_CHANGE_FAILURE) {
+            std::lock_guard guard(lock);
+            failedRun = play.run;
+            Announce();
+        }
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    std::lock_guard guard(lock);
+    for (Command& play : plays) gst_caps_unref(play.caps);
+    plays.clear();
+    newest.reset();
+    finished = true;
+    changed.notify_all();
+}
+
+std::unique_ptr<CameraPipeline> CameraPipeline::Make(GstDevice* device, QObject* receiver,
+                                                     std::function<void()> wake, QString& reason) {
+    QString missing;
+    GstElement* source = gst_device_create_element(device, nullptr);
+    if (!source) missing = QStringLiteral("de la cámara");
+    GstElement* filter = MakeElement("capsfilter", missing);
+    GstElement* convert = MakeElement("videoconvert", missing);
+    GstElement* sink = MakeElement("appsink", missing);
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    for (GstElement* element : {source, filter, convert, sink})
+        if (element) gst_bin_add(GST_BIN(pipeline), element);
+    if (missing.isEmpty() && !gst_element_link_many(source, filter, convert, sink, nullptr))
+        missing = QStringLiteral("de conversión de vídeo");
+    if (!missing.isEmpty()) {
+        gst_object_unref(pipeline);
+        reason = QStringLiteral("Falta el elemento de GStreamer %1").arg(missing);
+        return nullptr;
+    }
+
+    auto shared = std::make_shared<Shared>();
+    shared->receiver = receiver;
+    shared->wake = std::move(wake);
+    shared->pipeline = pipeline;
+    shared->filter = filter;
+    GstCaps* rgb = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    // One frame kept, older ones dropped, handed over as soon as they come.
+    g_object_set(sink, "caps", rgb, "max-buffers", 1u, "drop", TRUE, "sync", FALSE, "enable-last-sample", FALSE,
+                 nullptr);
+    gst_caps_unref(rgb);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = OnNewSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new SharedRef(shared), DropRef);
+    shared->bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(shared->bus, OnBusMessage, new SharedRef(shared), DropRef);
+
+    std::thread([shared] { shared->RunThread(); }).detach();
+    return std::unique_ptr<CameraPipeline>(new CameraPipeline(shared));
+}
+
+CameraPipeline::CameraPipeline(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+
+CameraPipeline::~CameraPipeline() {
+    std::unique_lock guard(shared_->lock);
+    shared_->receiver = nullptr;
+    shared_->newest.reset();
+    shared_->finishing = true;
+    shared_->changed.notify_all();
+    shared_->changed.wait_for(guard, teardown_, [this] { return shared_->finished; });
+    guard.unlock();
+    gst_object_unref(shared_->bus);
+}
+
+uint64_t CameraPipeline::Play(GstCaps* caps) {
+    std::lock_guard guard(shared_->lock);
+    shared_->plays.push_back({++runs_, gst_caps_ref(caps)});
+    shared_->changed.notify_all();
+    return runs_;
+}
+
+CameraPipeline::Pending CameraPipeline::Take(uint64_t run) {
+    Pending pending;
+    std::lock_guard guard(shared_->lock);
+    shared_->wakePending = false;
+    if (shared_->newest && shared_->newestRun == run) pending.newest = std::move(shared_->newest);
+    pending.startFailed = shared_->failedRun == run;
+    return pending;
+}
+
+GstMessage* CameraPipeline::NextMessage() { return gst_bus_pop(shared_->bus); }
+
+}  // namespace vfw
