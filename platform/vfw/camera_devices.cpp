@@ -24,7 +24,10 @@ CameraDevices::CameraDevices() : monitor_(gst_device_monitor_new()) {
     gst_bus_set_sync_handler(
         bus_,
         [](GstBus*, GstMessage* message, gpointer self) {
-            if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_DEVICE_REMOVED) return GST_BUS_DROP;
+            if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_DEVICE_REMOVED) {
+                gst_message_unref(message);  // a dropped message is the handler's to unref
+                return GST_BUS_DROP;
+            }
             static_cast<CameraDevices*>(self)->Announce();
             return GST_BUS_PASS;
         },

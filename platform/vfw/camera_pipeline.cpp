@@ -8,6 +8,7 @@
 #include <QObject>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -43,8 +44,8 @@ QImage ImageOf(GstSample* sample) {
 }
 
 // What the main thread and the pipeline's threads share. The streaming
-// threads only store and announce; the pipeline's own thread runs the state
-// changes that the main thread asks for, in order, and frees the pipeline.
+// threads only store and announce; the state thread runs the state changes
+// that the main thread asks for, in order, and frees the pipeline.
 struct CameraPipeline::Shared {
     std::mutex lock;
     // Whom to wake; null once the connection is being finished, after which
@@ -57,17 +58,13 @@ struct CameraPipeline::Shared {
     uint64_t run = 0;         // the run the pipeline is in, set before it plays
     uint64_t failedRun = 0;   // the last run that could not start
 
-    // The pipeline's thread: its commands and its end.
+    // Set by the main thread once the connection is being finished; plays
+    // asked for before are skipped.
     std::condition_variable changed;
-    struct Command {
-        uint64_t run;
-        GstCaps* caps;
-    };
-    std::vector<Command> plays;
     bool finishing = false;
-    bool finished = false;
+    bool finished = false;  // the pipeline is stopped and freed
 
-    GstElement* pipeline = nullptr;  // owned by the pipeline's thread
+    GstElement* pipeline = nullptr;  // owned by the state thread
     GstElement* filter = nullptr;
     GstBus* bus = nullptr;           // the main thread's reference
 
@@ -78,7 +75,9 @@ struct CameraPipeline::Shared {
         QMetaObject::invokeMethod(receiver, wake, Qt::QueuedConnection);
     }
 
-    void RunThread();
+    // Run on the state thread.
+    void PlayNow(uint64_t run, GstCaps* caps);
+    void FinishNow();
 };
 
 namespace {
@@ -102,15 +101,21 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
     return GST_FLOW_OK;
 }
 
+// A message the bus's sync handler drops is its to unref.
+GstBusSyncReply Drop(GstMessage* message) {
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
 // Runs on whichever thread posts a message. Only what the driver acts on is
 // kept on the bus; the rest (state changes, stream status, latency) is dropped
 // so that nothing piles up unread.
 GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
     if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR && GST_MESSAGE_TYPE(message) != GST_MESSAGE_EOS)
-        return GST_BUS_DROP;
+        return Drop(message);
     auto& shared = SharedOf(data);
     std::lock_guard guard(shared.lock);
-    if (!shared.receiver) return GST_BUS_DROP;
+    if (!shared.receiver) return Drop(message);
     shared.Announce();
     return GST_BUS_PASS;
 }
@@ -123,38 +128,74 @@ GstElement* MakeElement(const char* factory, QString& missing) {
 
 }  // namespace
 
-void CameraPipeline::Shared::RunThread() {
-    for (;;) {
-        Command play{};
-        {
-            std::unique_lock guard(lock);
-            changed.wait(guard, [this] { return finishing || !plays.empty(); });
-            if (finishing) break;
-            play = plays.front();
-            plays.erase(plays.begin());
-        }
-        // A running camera stops streaming before its format changes; READY
-        // keeps the device open.
-        GstStateChangeReturn result = gst_element_set_state(pipeline, GST_STATE_READY);
-        g_object_set(filter, "caps", play.caps, nullptr);
-        gst_caps_unref(play.caps);
-        {
-            std::lock_guard guard(lock);
-            run = play.run;
-            newest.reset();
-        }
-        if (result != GST_STATE_CHANGE_FAILURE) result = gst_element_set_state(pipeline, GST_STATE_PLAYING);
-        if (result == GST_STATE_CHANGE_FAILURE) {
-            std::lock_guard guard(lock);
-            failedRun = play.run;
-            Announce();
+namespace {
+
+// The one thread that runs every pipeline's state changes, in the order they
+// are asked for: a camera that is reconnected is let go by its old pipeline
+// before the new one opens it, and the program does not start a thread for
+// every connection. It lives as long as the program.
+class StateThread {
+public:
+    static void Post(std::function<void()> job) {
+        static StateThread* const thread = new StateThread;
+        std::lock_guard guard(thread->lock_);
+        thread->jobs_.push_back(std::move(job));
+        thread->changed_.notify_one();
+    }
+
+private:
+    StateThread() {
+        std::thread([this] {
+            for (;;) {
+                std::function<void()> job;
+                {
+                    std::unique_lock guard(lock_);
+                    changed_.wait(guard, [this] { return !jobs_.empty(); });
+                    job = std::move(jobs_.front());
+                    jobs_.pop_front();
+                }
+                job();
+            }
+        }).detach();
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> jobs_;
+};
+
+}  // namespace
+
+void CameraPipeline::Shared::PlayNow(uint64_t play, GstCaps* caps) {
+    {
+        std::lock_guard guard(lock);
+        if (finishing) {
+            gst_caps_unref(caps);
+            return;
         }
     }
+    // A running camera stops streaming before its format changes; READY
+    // keeps the device open.
+    GstStateChangeReturn result = gst_element_set_state(pipeline, GST_STATE_READY);
+    g_object_set(filter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    {
+        std::lock_guard guard(lock);
+        run = play;
+        newest.reset();
+    }
+    if (result != GST_STATE_CHANGE_FAILURE) result = gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    if (result == GST_STATE_CHANGE_FAILURE) {
+        std::lock_guard guard(lock);
+        failedRun = play;
+        Announce();
+    }
+}
+
+void CameraPipeline::Shared::FinishNow() {
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
     std::lock_guard guard(lock);
-    for (Command& play : plays) gst_caps_unref(play.caps);
-    plays.clear();
     newest.reset();
     finished = true;
     changed.notify_all();
@@ -195,7 +236,6 @@ std::unique_ptr<CameraPipeline> CameraPipeline::Make(GstDevice* device, QObject*
     shared->bus = gst_element_get_bus(pipeline);
     gst_bus_set_sync_handler(shared->bus, OnBusMessage, new SharedRef(shared), DropRef);
 
-    std::thread([shared] { shared->RunThread(); }).detach();
     return std::unique_ptr<CameraPipeline>(new CameraPipeline(shared));
 }
 
@@ -206,17 +246,16 @@ CameraPipeline::~CameraPipeline() {
     shared_->receiver = nullptr;
     shared_->newest.reset();
     shared_->finishing = true;
-    shared_->changed.notify_all();
+    StateThread::Post([shared = shared_] { shared->FinishNow(); });
     shared_->changed.wait_for(guard, teardown_, [this] { return shared_->finished; });
     guard.unlock();
     gst_object_unref(shared_->bus);
 }
 
 uint64_t CameraPipeline::Play(GstCaps* caps) {
-    std::lock_guard guard(shared_->lock);
-    shared_->plays.push_back({++runs_, gst_caps_ref(caps)});
-    shared_->changed.notify_all();
-    return runs_;
+    const uint64_t run = ++runs_;
+    StateThread::Post([shared = shared_, run, caps = gst_caps_ref(caps)] { shared->PlayNow(run, caps); });
+    return run;
 }
 
 CameraPipeline::Pending CameraPipeline::Take(uint64_t run) {

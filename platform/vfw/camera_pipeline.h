@@ -1,9 +1,9 @@
 #pragma once
 // One camera connection's GStreamer pipeline: the device's own element, a caps
 // filter holding the chosen format, videoconvert, and an appsink that keeps
-// only the newest frame. State changes run on a thread of the pipeline's own,
-// so a device that is slow to open or to let go never holds the main thread
-// beyond a bound. What the pipeline has to say (a new frame, a bus message, a
+// only the newest frame. State changes run off the main thread, on one thread
+// that serves every pipeline in turn, so a device that is slow to open or to
+// let go never holds the main thread beyond a bound. What the pipeline has to say (a new frame, a bus message, a
 // start that failed) is kept here and announced to the main thread by one
 // queued call at a time. No GStreamer thread ever waits on the main thread:
 // the lock between them is held only to swap a pointer or a flag.
@@ -61,8 +61,8 @@ public:
     GstMessage* NextMessage();
 
     // How long the destructor waits for the pipeline to stop; past that it
-    // goes on, and the pipeline's thread frees the pipeline when the device
-    // lets go.
+    // goes on, and the state thread frees the pipeline when the device lets
+    // go.
     void SetTeardownBound(std::chrono::milliseconds bound) { teardown_ = bound; }
 
     struct Shared;
