@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTimer>
+#include <optional>
 #include <iostream>
 
 #include "capture_fixture.h"
@@ -104,6 +106,34 @@ TEST_F(FakeCamera, ConnectAnswersOnceTheFirstFrameHasComeWithItsRealFormat) {
     EXPECT_EQ(frame.size(), kStartSize);
     EXPECT_EQ(testsupport::ColourBarsMismatch(frame), QString());
     EXPECT_TRUE(recorded.errors.empty());
+}
+
+// The wait for the first frame shows the wait cursor, and only while it
+// waits.
+TEST_F(FakeCamera, ConnectShowsTheWaitCursorWhileItWaits) {
+    FakeCameraMode silent("silent");
+    std::unique_ptr<CaptureDriver> driver = CameraDrivers({.firstFrame = std::chrono::milliseconds(600)})[0].open();
+    std::optional<Qt::CursorShape> during;
+    QTimer::singleShot(200, [&] {
+        if (const QCursor* cursor = QGuiApplication::overrideCursor()) during = cursor->shape();
+    });
+    QString reason;
+    EXPECT_FALSE(driver->Connect(reason));
+    EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A driver destroyed while it waits for its camera's first frame (its window
+// closed meanwhile) is not touched once the wait is over: the sanitizer build
+// catches any use of it.
+TEST_F(FakeCamera, ADriverDestroyedWhileConnectingIsLeftAlone) {
+    FakeCameraMode silent("silent");
+    std::unique_ptr<CaptureDriver> driver = CameraDrivers(kProgramTimeouts)[0].open();
+    CaptureDriver* connecting = driver.get();
+    QTimer::singleShot(200, [&] { driver.reset(); });
+    QString reason;
+    EXPECT_FALSE(connecting->Connect(reason));
+    EXPECT_EQ(driver, nullptr);
 }
 
 // A way for the fake camera to let its user down: its mode, when it leaves
