@@ -39,14 +39,15 @@ int CreateTemporary(const QByteArray& base, mode_t mode, QByteArray* name) {
 
 // Gives the new file the group and permission bits of the one it replaces.
 // The group is kept where the user may set it (a group of theirs, or any for
-// root); elsewhere the file keeps the group it was made with. Ownership
-// changes clear the set-id bits, so the mode is set after the group.
-int KeepOwnershipOf(int fd, const struct stat& old) {
-    struct stat now {};
-    if (::fstat(fd, &now) != 0) return errno;
-    if (now.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0 && errno != EPERM) return errno;
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return errno;
-    return 0;
+// root); elsewhere the file keeps the group it was made with. A change of
+// group clears the set-id bits, so the mode comes after it. Both are kept as
+// far as the file system allows (a FAT stick refuses both): the file then
+// stays as private as it was made, and the save goes on.
+void KeepOwnershipOf(int fd, const struct stat& old) {
+    if (::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+        // Not the user's group to give: the file keeps the one it was made with.
+    }
+    ::fchmod(fd, old.st_mode & 07777);
 }
 
 }  // namespace
@@ -73,10 +74,11 @@ QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     const int fd = CreateTemporary(tempBase, replacing ? 0600 : 0666, &tempName);
     if (fd < 0) return QStringLiteral("No se pudo crear el archivo: %1.").arg(SystemReason(errno));
 
-    int err = replacing ? KeepOwnershipOf(fd, old) : 0;
+    if (replacing) KeepOwnershipOf(fd, old);
+    int err = 0;
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
-    while (!err && left > 0) {
+    while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0) {
             if (errno == EINTR) continue;
