@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QMessageBox>
-#include <QScreen>
-
 #include "forms/msgbox.h"
 #include "modal.h"
 
@@ -10,27 +7,16 @@ namespace {
 
 constexpr QChar kBreak(0x200B);
 
-struct ShownBox {
-    QRect frame;
-    QRect available;
-    QString text;
-};
-
 // Shows a real message box quoting the path, as the save command does, and
 // records where it stood and what it said.
-ShownBox ShowQuoting(const QString& path) {
-    ShownBox shown;
-    testsupport::WhenModal([&shown](QWidget* w) {
-        shown.frame = w->frameGeometry();
-        shown.available = w->screen()->availableGeometry();
-        if (auto* box = qobject_cast<QMessageBox*>(w)) shown.text = box->text();
-        w->close();
-    });
+testsupport::SeenBox ShowQuoting(const QString& path) {
+    const auto seen = testsupport::AcceptNextMessageBox();
     forms::MsgBox(QStringLiteral("No se pudo guardar la imagen en «%1».\nNo se pudo escribir el archivo: el nombre "
                                  "del archivo es demasiado largo.")
                       .arg(forms::BreakablePath(path)),
                   forms::vbCritical, QStringLiteral("Guardar como"));
-    return shown;
+    EXPECT_EQ(seen->count, 1);
+    return *seen;
 }
 
 QString Repeated(const QString& piece, int times) {
@@ -63,7 +49,7 @@ TEST(MsgBox, ABoxQuotingALongPathFitsTheScreenAndKeepsTheName) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         const QString path = row.folder + row.name;
-        const ShownBox shown = ShowQuoting(path);
+        const testsupport::SeenBox shown = ShowQuoting(path);
         EXPECT_TRUE(shown.available.contains(shown.frame))
             << "box " << shown.frame.x() << "," << shown.frame.y() << " " << shown.frame.width() << "x"
             << shown.frame.height() << " on " << shown.available.width() << "x" << shown.available.height();
