@@ -263,8 +263,9 @@ void Camara::Command1_Click() {
     // window stays open and the main window is told nothing.
     const QString error = forms::SavePicture(*still, path);
     if (!error.isEmpty()) {
-        forms::MsgBox(QStringLiteral("No se pudo guardar la imagen en «%1».\n%2").arg(path, error),
-                      forms::vbCritical, QStringLiteral("Cámara"));
+        forms::MsgBox(
+            QStringLiteral("No se pudo guardar la imagen en «%1».\n%2").arg(forms::BreakablePath(path), error),
+            forms::vbCritical, QStringLiteral("Cámara"));
         return;
     }
     Module1::CaptureAccepted = -1;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6opengl6-dev libgl-dev qt6-qpa-plugins
-  qt6-translations-l10n
+  qt6-translations-l10n qt6-l10n-tools
   libgtest-dev libbenchmark-dev libjpeg-dev
   libxtst-dev libx11-dev
   xvfb xdotool x11-utils xauth

@@ -63,7 +63,8 @@ void SetText(QLineEdit* box, const QString& text) {
     box->setCursorPosition(0);
 }
 
-QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+// A path as a message quotes it: a long one wraps inside the box.
+QString Shown(const QString& path) { return forms::BreakablePath(QDir::toNativeSeparators(path)); }
 
 }  // namespace
 

@@ -5,23 +5,79 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 
 #include "forms/system_reason.h"
 
 namespace forms {
 
+namespace {
+
+constexpr qsizetype kNameMax = 255;
+
+// Opens a new file of a fresh name beside the target: `base` followed by six
+// random letters. The name is tried until one is free, as mkstemp does, but
+// with the caller's mode, which the kernel narrows by the process umask (and
+// the folder's default ACL): reading the umask would mean setting it, for
+// every thread of the program at once.
+int CreateTemporary(const QByteArray& base, mode_t mode, QByteArray* name) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray candidate = base;
+        for (int i = 0; i < 6; ++i)
+            candidate += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
+        const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            *name = candidate;
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the new file the group and permission bits of the one it replaces.
+// The group is kept where the user may set it (a group of theirs, or any for
+// root); elsewhere the file keeps the group it was made with. A change of
+// group clears the set-id bits, so the mode comes after it. Both are kept as
+// far as the file system allows (a FAT stick refuses both): the file then
+// stays as private as it was made, and the save goes on.
+void KeepOwnershipOf(int fd, const struct stat& old) {
+    if (::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+        // Not the user's group to give: the file keeps the one it was made with.
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+}
+
+}  // namespace
+
 QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     const QFileInfo target(path);
     const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
-    QByteArray tempName = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
-                                            target.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(tempName.data());
+    // The temporary name adds eight bytes to the file name; a name near the
+    // system's limit (255 bytes) lends the temporary file only its start.
+    QString stem = target.fileName();
+    while (QFile::encodeName(stem).size() > kNameMax - 8) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
+    }
+    const QByteArray tempBase = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + stem +
+                                                  QStringLiteral("."));
+    // A file saved over keeps its permissions (a private picture stays
+    // private); a new one gets the usual 0666 less the umask. The temporary
+    // file of a replacement starts private and opens up only to the old
+    // file's permissions, before anything is written into it.
+    struct stat old {};
+    const bool replacing = ::stat(finalName.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    QByteArray tempName;
+    const int fd = CreateTemporary(tempBase, replacing ? 0600 : 0666, &tempName);
     if (fd < 0) return QStringLiteral("No se pudo crear el archivo: %1.").arg(SystemReason(errno));
 
+    if (replacing) KeepOwnershipOf(fd, old);
+    int err = 0;
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
-    int err = 0;
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0) {
@@ -33,12 +89,6 @@ QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
         left -= n;
     }
     if (!err && ::fsync(fd) != 0) err = errno;
-    // New files get the usual permissions rather than mkstemp's 0600.
-    if (!err) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
     if (::close(fd) != 0 && !err) err = errno;
     if (!err && ::rename(tempName.constData(), finalName.constData()) != 0) err = errno;
     if (err) {

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QRect>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -37,6 +39,8 @@ struct SeenBox {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int count = 0;
+    QRect frame;      // where the box stood, its frame included
+    QRect available;  // the screen's available geometry
 };
 
 // Answers the next message box with OK and records it.
@@ -47,6 +51,8 @@ inline std::shared_ptr<SeenBox> AcceptNextMessageBox() {
             seen->title = box->windowTitle();
             seen->text = box->text();
             seen->icon = box->icon();
+            seen->frame = box->frameGeometry();
+            seen->available = box->screen()->availableGeometry();
             ++seen->count;
             box->accept();
         } else {

@@ -249,6 +249,25 @@ TEST(Form1Save, FailedWriteIsReportedAndKeepsTheExistingFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"guardado.bmp"}) << "no temporary file left";
 }
 
+// A long name wraps inside the box: the box stays on the screen and the
+// name is there in full.
+TEST(Form1Save, AFailureUnderALongNameIsReportedInABoxThatFitsTheScreen) {
+    Form1WithPattern f;
+    QTemporaryDir dir;
+    const QString typed = dir.filePath(QString(249, QLatin1Char('n')));
+    std::shared_ptr<SeenFileDialog> seen;
+    {
+        testsupport::FileSizeLimit diskFull(4096);
+        seen = AnswerFileDialog(typed, true);
+        f.Trigger("mnu1guard");
+    }
+    ASSERT_TRUE(seen->box);
+    EXPECT_TRUE(seen->box->available.contains(seen->box->frame))
+        << seen->box->frame.width() << " wide on " << seen->box->available.width();
+    EXPECT_TRUE(QString(seen->box->text).remove(QChar(0x200B)).contains(QStringLiteral("«%1.bmp».").arg(typed)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{}) << "nothing written";
+}
+
 TEST(Form1Save, MissingFolderIsReported) {
     Form1WithPattern f;
     QTemporaryDir dir;

@@ -1,9 +1,15 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "fault_injection.h"
 #include "forms/atomic_file.h"
@@ -13,7 +19,154 @@ namespace {
 
 QString CLibraryText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
+std::atomic<int> umaskCalls{0};
+
+// Sets the process umask for one test and puts the old one back.
+class UmaskGuard {
+public:
+    explicit UmaskGuard(mode_t mask) : saved_(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(saved_); }
+    UmaskGuard(const UmaskGuard&) = delete;
+    UmaskGuard& operator=(const UmaskGuard&) = delete;
+
+private:
+    mode_t saved_;
+};
+
+struct stat StatOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+// Permission bits in octal, as the user reads them in ls or stat.
+std::string ModeOf(const QString& path) { return QString::number(StatOf(path).st_mode & 07777, 8).toStdString(); }
+std::string Octal(mode_t mode) { return QString::number(mode, 8).toStdString(); }
+
+QByteArray ContentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void MakeFile(const QString& path, const QByteArray& bytes, mode_t mode) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
 }  // namespace
+
+// Counts every change of the process umask made in this test program: the
+// umask is shared by all threads (GStreamer's and Qt's create files too), so
+// a save must not set it, even for a moment.
+extern "C" mode_t umask(mode_t mask) {
+    ++umaskCalls;
+    using Real = mode_t (*)(mode_t);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "umask"));
+    return real(mask);
+}
+
+// Saving over a file keeps its permission bits: a private picture stays
+// private, a shared one stays shared.
+TEST(AtomicFile, SavingOverAFileKeepsItsPermissions) {
+    QTemporaryDir dir;
+    const UmaskGuard umask(022);
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0400), mode_t(0664), mode_t(0755)}) {
+        SCOPED_TRACE(QString::number(mode, 8).toStdString());
+        const QString path = dir.filePath(QStringLiteral("foto%1.bmp").arg(mode, 0, 8));
+        MakeFile(path, "antes", mode);
+        EXPECT_EQ(forms::WriteFileAtomically(path, "despues"), QString());
+        EXPECT_EQ(ContentOf(path), "despues");
+        EXPECT_EQ(ModeOf(path), Octal(mode));
+    }
+}
+
+// The group is kept where the user may give it: root may give any group,
+// others a group of their own.
+TEST(AtomicFile, SavingOverAFileKeepsItsGroupWhereTheUserMaySetIt) {
+    gid_t other = 0;
+    if (::geteuid() == 0) {
+        other = 4242;
+    } else {
+        gid_t groups[64];
+        const int n = ::getgroups(64, groups);
+        for (int i = 0; i < n && !other; ++i)
+            if (groups[i] != ::getegid()) other = groups[i];
+        if (!other) GTEST_SKIP() << "the user has no second group";
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("foto.bmp");
+    MakeFile(path, "antes", 0640);
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid_t(-1), other), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 02640), 0) << "chown cleared the set-group-id bit";
+    EXPECT_EQ(forms::WriteFileAtomically(path, "despues"), QString());
+    EXPECT_EQ(StatOf(path).st_gid, other);
+    EXPECT_EQ(ModeOf(path), "2640") << "the set-group-id bit outlives the change of group";
+}
+
+// A new file gets 0666 less the umask, and the save learns the umask without
+// setting it.
+TEST(AtomicFile, NewFilesFollowTheUmaskWithoutChangingIt) {
+    QTemporaryDir dir;
+    const struct {
+        mode_t umask;
+        mode_t mode;
+    } rows[] = {{022, 0644}, {077, 0600}, {002, 0664}, {027, 0640}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QString::number(row.umask, 8).toStdString());
+        const UmaskGuard umask(row.umask);
+        const QString path = dir.filePath(QStringLiteral("nueva%1.bmp").arg(row.umask, 0, 8));
+        umaskCalls = 0;
+        EXPECT_EQ(forms::WriteFileAtomically(path, "nueva"), QString());
+        EXPECT_EQ(umaskCalls, 0) << "the process umask was set during the save";
+        EXPECT_EQ(ModeOf(path), Octal(row.mode));
+        const mode_t now = ::umask(row.umask);
+        EXPECT_EQ(now, row.umask);
+    }
+}
+
+// A save that fails part-way leaves the old file as it was, content and
+// permissions, and nothing beside it.
+TEST(AtomicFile, AFailedSaveLeavesTheOldFileIntact) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("privada.bmp");
+    MakeFile(path, "la imagen de antes", 0600);
+    QString error;
+    {
+        testsupport::FileSizeLimit limit(4096);
+        error = forms::WriteFileAtomically(path, QByteArray(8192, 'x'));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ContentOf(path), "la imagen de antes");
+    EXPECT_EQ(ModeOf(path), "600");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"privada.bmp"});
+}
+
+// Any name the system takes can be saved: the temporary file's longer name
+// must not be what refuses it.
+TEST(AtomicFile, NamesUpToTheSystemsLimitCanBeSaved) {
+    QTemporaryDir dir;
+    QString emoji;
+    for (int i = 0; i < 62; ++i) emoji += QString::fromUcs4(U"\U0001F600", 1);
+    const QString names[] = {
+        QString(251, QLatin1Char('a')) + QStringLiteral(".bmp"),
+        QString(125, QChar(0x00F1)) + QStringLiteral("a.bmp"),  // two bytes each
+        emoji + QStringLiteral("abc.bmp"),                      // four bytes, two UTF-16 units each
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(QFile::encodeName(name).size(), 255);
+        const QString path = dir.filePath(name);
+        EXPECT_EQ(forms::WriteFileAtomically(path, "nueva"), QString());
+        EXPECT_EQ(ContentOf(path), "nueva");
+        MakeFile(path, "antes", 0600);
+        EXPECT_EQ(forms::WriteFileAtomically(path, "despues"), QString()) << "saving over it";
+        EXPECT_EQ(ContentOf(path), "despues");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "nothing left behind";
+}
 
 // The reasons the system gives for a refused write reach the user in
 // Spanish, not in the language of the C library's messages.

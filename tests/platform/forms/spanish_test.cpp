@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "forms/spanish.h"
@@ -49,4 +55,33 @@ TEST(Spanish, RuntimeTextsAreSpanishWhateverTheLocale) {
 
     EXPECT_EQ(QLocale().name(), "en_US");
     EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), "1,234.5");
+}
+
+// Texts that Qt's own Spanish catalogue lacks come from ours: the file
+// dialogs' Type column reads "Carpeta" for a folder, not "Folder".
+TEST(Spanish, TheFileDialogsTypeColumnIsSpanish) {
+    LocaleGuard guard;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(forms::InstallSpanishTranslations());
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("carpeta"));
+    ASSERT_TRUE(QFile::link(dir.filePath("no-existe"), dir.filePath("enlace")));
+
+    const QFileIconProvider provider;
+    EXPECT_EQ(provider.type(QFileInfo(dir.filePath("carpeta"))).toStdString(), "Carpeta");
+    EXPECT_EQ(provider.type(QFileInfo("/")).toStdString(), "Unidad");
+    EXPECT_EQ(provider.type(QFileInfo(dir.filePath("enlace"))).toStdString(), "Acceso directo");
+
+    // As the open dialog shows it, in its detail view.
+    QFileDialog open;
+    open.setOption(QFileDialog::DontUseNativeDialog);
+    auto* model = open.findChild<QFileSystemModel*>();
+    ASSERT_TRUE(model);
+    open.setDirectory(dir.path());
+    const auto typeOfFolder = [&] {
+        return model->data(model->index(dir.filePath("carpeta")).siblingAtColumn(2)).toString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !typeOfFolder().isEmpty(); }, 5000));
+    EXPECT_EQ(typeOfFolder().toStdString(), "Carpeta");
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString().toStdString(), "Tipo");
 }
