@@ -7,10 +7,10 @@
 
 namespace forms {
 
-// Installs Qt's Spanish catalogues (qtbase_es, qtmultimedia_es from
-// QLibraryInfo's translations folder, Debian package qt6-translations-l10n)
-// on the running application, then our own (zelmor_es.ts, compiled into the
-// program) with the few texts of the file dialogs that Qt's lacks. Call it before the first window is built;
+// Installs Qt's Spanish catalogue (qtbase_es from QLibraryInfo's translations
+// folder, Debian package qt6-translations-l10n) on the running application,
+// then our own (zelmor_es.ts, compiled into the program) with the few texts of
+// the file dialogs that Qt's lacks. Call it before the first window is built;
 // calling it again does no harm. False when a catalogue could not be loaded;
 // the texts concerned then stay in English.
 bool InstallSpanishTranslations();
