@@ -120,9 +120,12 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
     return GST_BUS_PASS;
 }
 
-GstElement* MakeElement(const char* factory, QString& missing) {
+// Makes an element of `factory`; when there is none, says so in `reason`
+// unless an earlier failure already did.
+GstElement* MakeElement(const char* factory, QString& reason) {
     GstElement* element = gst_element_factory_make(factory, nullptr);
-    if (!element && missing.isEmpty()) missing = QString::fromLatin1(factory);
+    if (!element && reason.isEmpty())
+        reason = QStringLiteral("Falta el elemento «%1» de GStreamer").arg(QString::fromLatin1(factory));
     return element;
 }
 
@@ -203,20 +206,20 @@ void CameraPipeline::Shared::FinishNow() {
 
 std::unique_ptr<CameraPipeline> CameraPipeline::Make(GstDevice* device, QObject* receiver,
                                                      std::function<void()> wake, QString& reason) {
-    QString missing;
+    QString why;
     GstElement* source = gst_device_create_element(device, nullptr);
-    if (!source) missing = QStringLiteral("de la cámara");
-    GstElement* filter = MakeElement("capsfilter", missing);
-    GstElement* convert = MakeElement("videoconvert", missing);
-    GstElement* sink = MakeElement("appsink", missing);
+    if (!source) why = QStringLiteral("GStreamer no pudo crear el elemento de la cámara");
+    GstElement* filter = MakeElement("capsfilter", why);
+    GstElement* convert = MakeElement("videoconvert", why);
+    GstElement* sink = MakeElement("appsink", why);
     GstElement* pipeline = gst_pipeline_new(nullptr);
     for (GstElement* element : {source, filter, convert, sink})
         if (element) gst_bin_add(GST_BIN(pipeline), element);
-    if (missing.isEmpty() && !gst_element_link_many(source, filter, convert, sink, nullptr))
-        missing = QStringLiteral("de conversión de vídeo");
-    if (!missing.isEmpty()) {
+    if (why.isEmpty() && !gst_element_link_many(source, filter, convert, sink, nullptr))
+        why = QStringLiteral("La cámara no se pudo enlazar con la conversión de vídeo");
+    if (!why.isEmpty()) {
         gst_object_unref(pipeline);
-        reason = QStringLiteral("Falta el elemento de GStreamer %1").arg(missing);
+        reason = why;
         return nullptr;
     }
 

@@ -205,7 +205,6 @@ int main(int argc, char** argv) {
     const int n = std::max(1, atoi(argv[2]));
     if (mode == "rounds") return Rounds(n);
     if (mode == "busy") return Busy(n);
-    if (mode == "hold") { Rounds(n); Pause(4000); return 0; }
     if (mode == "openings") return Openings(n);
     std::fprintf(stderr, "usage: camera_soak rounds|busy|openings N\n");
     return 2;
