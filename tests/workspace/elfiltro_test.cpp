@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 #include "elfiltro.h"
 #include "form1_fixture.h"
@@ -219,6 +221,26 @@ TEST(ElFiltro, AcceptedValuesShowInTheirShortestFormNextTime) {
         d->close();
     }));
     EXPECT_EQ(shown, (QStringList{"0", "0.125", "-1e-05", "0.125", "1", "0.125", "0", "0.1", "0"}));
+}
+
+// "&Aceptar" with nothing changed keeps every coefficient, also those whose
+// text is hardest to write: just below a power of two the locale's own
+// rounding of the float's double named the neighbouring float.
+TEST(ElFiltro, AcceptingUnchangedKeepsEveryCoefficient) {
+    LocaleGuard guard;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Spanish, QLocale::Spain)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        FiltroForm f;
+        using namespace Module1;
+        Coef11 = std::ldexp(1.0f, 87), Coef12 = -std::ldexp(1.0f, 90), Coef13 = std::ldexp(1.0f, -96);
+        Coef21 = 0.1f, Coef22 = 1.0f / 3.0f, Coef23 = std::numeric_limits<float>::max();
+        Coef31 = std::numeric_limits<float>::denorm_min(), Coef32 = 16777216.0f, Coef33 = -1e-5f;
+        const std::array<float, 9> before = Coefficients();
+        ASSERT_TRUE(f.PressFiltro([](QWidget* d) { QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton); }));
+        EXPECT_EQ(Module1::FilterAccepted, -1);
+        EXPECT_EQ(Coefficients(), before);
+    }
 }
 
 TEST(ElFiltro, CommaLocaleReadsCommaDecimals) {

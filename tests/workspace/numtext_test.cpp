@@ -30,6 +30,60 @@ TEST(NumberText, FloatsShowInTheirShortestForm) {
     for (const auto& row : rows) EXPECT_EQ(FloatToText(row.value), row.text) << row.value;
 }
 
+// The text is made of the float's own shortest digits. Written by the
+// locale from the float's double with that many digits, the value just below
+// a power of two rounds again onto the neighbouring float: 2^87 showed
+// "1.547425e+26", which reads back one float lower.
+TEST(NumberText, ShownTextReadsBackAsTheSameFloat) {
+    LocaleGuard guard;
+    const struct {
+        const char* locale;
+        float value;
+        const char* text;
+    } rows[] = {
+        {"C", std::ldexp(1.0f, 87), "1.5474251e+26"},
+        {"C", std::ldexp(1.0f, 90), "1.2379401e+27"},
+        {"C", std::ldexp(1.0f, -96), "1.2621775e-29"},
+        {"C", -std::ldexp(1.0f, 87), "-1.5474251e+26"},
+        {"C", 16777216.0f, "16777216"},
+        {"C", 123456789.0f, "1.2345679e+08"},
+        {"C", -0.00012f, "-0.00012"},
+        {"C", std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {"C", std::numeric_limits<float>::denorm_min(), "1e-45"},
+        {"es_ES", std::ldexp(1.0f, 87), "1,5474251E+26"},
+        {"es_ES", -std::ldexp(1.0f, -96), "-1,2621775E-29"},
+        {"es_ES", 1e7f, "1E+07"},
+        {"de_DE", std::ldexp(1.0f, 90), "1,2379401E+27"},
+        {"de_DE", -0.00012f, "-0,00012"},
+    };
+    for (const auto& row : rows) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+        EXPECT_EQ(FloatToText(row.value), QString::fromLatin1(row.text)) << row.locale << " " << std::hexfloat << row.value;
+    }
+    // Every power of two, its neighbours and their negatives, the subnormal
+    // ones included.
+    for (const char* locale : {"C", "es_ES", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        int wrong = 0;
+        for (int e = -149; e <= 127; ++e) {
+            const float power = std::ldexp(1.0f, e);
+            for (float v : {power, std::nextafter(power, 0.0f), std::nextafter(power, HUGE_VALF)}) {
+                if (!std::isfinite(v) || v == 0) continue;
+                for (float number : {v, -v}) {
+                    const QString text = FloatToText(number);
+                    float back = 0;
+                    if (!TextToFloat(text, back) || back != number) {
+                        ++wrong;
+                        ADD_FAILURE() << locale << " " << std::hexfloat << number << " shows \"" << text.toStdString()
+                                      << "\", read back as " << back;
+                    }
+                }
+            }
+            if (wrong > 10) break;
+        }
+    }
+}
+
 TEST(NumberText, CommaLocaleWritesAndReadsCommas) {
     LocaleGuard guard;
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
