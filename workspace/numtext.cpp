@@ -124,12 +124,15 @@ QString FloatToText(float value) {
     return text;
 }
 
-bool TextToFloat(const QString& text, float& value) {
+FloatText TextToFloat(const QString& text, float& value) {
     const QLocale locale = UserLocale();
     const QString trimmed = text.trimmed();
     bool ok = false;
     const double read = locale.toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(read)) return false;
+    // Qt answers a number beyond a double's range with an infinity and no ok;
+    // "inf" and "nan" it reads, but they name no number.
+    if (!ok) return std::isinf(read) ? FloatText::TooLarge : FloatText::NotANumber;
+    if (!std::isfinite(read)) return FloatText::NotANumber;
     // Qt judges the text; the float comes from its digits in one rounding. The
     // double Qt reads can land exactly halfway between two floats when the
     // text lies just beside that point, and rounding it again would then go
@@ -142,12 +145,12 @@ bool TextToFloat(const QString& text, float& value) {
         (error != std::errc() && error != std::errc::result_out_of_range)) {
         parsed = float(read);  // a form Qt reads that CForm does not know
     } else if (error == std::errc::result_out_of_range) {
-        if (std::fabs(read) >= 1) return false;  // beyond float
+        if (std::fabs(read) >= 1) return FloatText::TooLarge;
         parsed = std::copysign(0.0f, float(read));
     }
-    if (!std::isfinite(parsed)) return false;
+    if (!std::isfinite(parsed)) return FloatText::TooLarge;
     value = parsed;
-    return true;
+    return FloatText::Ok;
 }
 
 }  // namespace workspace

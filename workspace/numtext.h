@@ -14,11 +14,15 @@ namespace workspace {
 // locale's exponent symbol ("1E+07" in Spanish) and at least two digits.
 QString FloatToText(float value);
 
+enum class FloatText { Ok, NotANumber, TooLarge };
+
 // Reads a 32-bit float: the float nearest the text's value, ties to even,
-// rounded once. False unless the whole text (surrounding blanks aside) is a
-// number whose float is finite: empty, "abc", "nan", "inf" and "1e39" (beyond
-// float) are refused. Group separators are read where the locale puts them. A
-// number too small for a float reads 0, with its sign.
-bool TextToFloat(const QString& text, float& value);
+// rounded once. Ok only when the whole text (surrounding blanks aside) is a
+// number whose float is finite; empty, "abc", "nan" and "inf" are
+// NotANumber, a number beyond float ("1e39", "-1e40", "1e400") TooLarge, and
+// `value` is then left as it was. Group separators are read where the locale
+// puts them. A number too small for a float reads 0, with its sign (one
+// beyond even a double, "1e-400", Qt does not read: NotANumber).
+FloatText TextToFloat(const QString& text, float& value);
 
 }  // namespace workspace

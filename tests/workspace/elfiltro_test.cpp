@@ -255,13 +255,33 @@ TEST(ElFiltro, CommaLocaleReadsCommaDecimals) {
     EXPECT_EQ(Module1::FilterAccepted, -1);
 }
 
-// A box that does not hold a finite number stops the accept at that box:
-// the boxes before it are stored, the dialog stays open with the focus there.
+// A box that does not hold a coefficient stops the accept at that box, with
+// a message that names it and says why: not a number, or a number beyond
+// what a coefficient can hold. The boxes before it are stored, the dialog
+// stays open with the focus there.
 TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
     LocaleGuard guard;
-    QLocale::setDefault(QLocale::c());
-    for (const char* bad : {"", "abc", "nan", "1e39"}) {
-        SCOPED_TRACE(bad);
+    const struct {
+        QLocale locale;
+        const char* typed;
+        const char* message;
+    } rows[] = {
+        {QLocale::c(), "", "El coeficiente de la fila 2, columna 2 no es un número: «»."},
+        {QLocale::c(), "abc", "El coeficiente de la fila 2, columna 2 no es un número: «abc»."},
+        {QLocale::c(), "nan", "El coeficiente de la fila 2, columna 2 no es un número: «nan»."},
+        {QLocale::c(), "1e40",
+         "El coeficiente de la fila 2, columna 2 es un número demasiado grande: «1e40». "
+         "Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
+        {QLocale::c(), "-1e400",
+         "El coeficiente de la fila 2, columna 2 es un número demasiado grande: «-1e400». "
+         "Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
+        {QLocale(QLocale::Spanish, QLocale::Spain), "1e39",
+         "El coeficiente de la fila 2, columna 2 es un número demasiado grande: «1e39». "
+         "Un coeficiente va de -3,4028235E+38 a 3,4028235E+38."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.locale.name().toStdString() << " " << row.typed);
+        QLocale::setDefault(row.locale);
         FiltroForm f;
         std::shared_ptr<testsupport::SeenBox> box;
         bool open = false, focusThere = false;
@@ -269,7 +289,7 @@ TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
         int16_t flagDuringDialog = 1;
         ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
             for (int i = 0; i < 9; ++i) Type(d, kBoxes[i], QString::number(i + 1));
-            Type(d, "Text22", QString::fromUtf8(bad));
+            Type(d, "Text22", QString::fromUtf8(row.typed));
             box = testsupport::AcceptNextMessageBox();
             QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton);
             open = d->isVisible();
@@ -282,7 +302,8 @@ TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
         EXPECT_TRUE(focusThere);
         ASSERT_EQ(box->count, 1);
         EXPECT_EQ(box->icon, QMessageBox::Critical);
-        EXPECT_TRUE(box->text.contains("fila 2, columna 2")) << box->text.toStdString();
+        EXPECT_EQ(box->title, "coeficientes del filtro");
+        EXPECT_EQ(box->text, QString::fromUtf8(row.message));
         // Read row by row: the first row and Text21 are stored, the rest not.
         EXPECT_EQ(duringDialog, (std::array<float, 9>{1, 2, 3, 4, 0.5f, 0.125f, 0, 0.125f, 0}));
         EXPECT_EQ(flagDuringDialog, 0);

@@ -12,6 +12,7 @@
 namespace {
 
 using form1test::LocaleGuard;
+using workspace::FloatText;
 using workspace::FloatToText;
 using workspace::TextToFloat;
 
@@ -72,7 +73,7 @@ TEST(NumberText, ShownTextReadsBackAsTheSameFloat) {
                 for (float number : {v, -v}) {
                     const QString text = FloatToText(number);
                     float back = 0;
-                    if (!TextToFloat(text, back) || back != number) {
+                    if (TextToFloat(text, back) != FloatText::Ok || back != number) {
                         ++wrong;
                         ADD_FAILURE() << locale << " " << std::hexfloat << number << " shows \"" << text.toStdString()
                                       << "\", read back as " << back;
@@ -90,27 +91,36 @@ TEST(NumberText, CommaLocaleWritesAndReadsCommas) {
     EXPECT_EQ(FloatToText(0.5f), "0,5");
     EXPECT_EQ(FloatToText(1234.5f), "1234,5");
     float v = 0;
-    ASSERT_TRUE(TextToFloat("0,125", v));
+    ASSERT_EQ(TextToFloat("0,125", v), FloatText::Ok);
     EXPECT_EQ(v, 0.125f);
-    EXPECT_FALSE(TextToFloat("0,5x", v));
+    EXPECT_EQ(TextToFloat("0,5x", v), FloatText::NotANumber);
 }
 
 TEST(NumberText, ReadsOnlyFiniteFloats) {
     LocaleGuard guard;
-    QLocale::setDefault(QLocale::c());
     const struct {
+        const char* locale;
         const char* text;
-        bool ok;
+        FloatText result;
         float value;
     } rows[] = {
-        {"0.25", true, 0.25f},  {" -3 ", true, -3.0f}, {"1e-50", true, 0.0f}, {"3.4e38", true, 3.4e38f},
-        {"", false, 0},         {"abc", false, 0},     {"nan", false, 0},     {"inf", false, 0},
-        {"1e39", false, 0},     {"1.5.2", false, 0},
+        {"C", "0.25", FloatText::Ok, 0.25f},     {"C", " -3 ", FloatText::Ok, -3.0f},
+        {"C", "1e-50", FloatText::Ok, 0.0f},     {"C", "3.4e38", FloatText::Ok, 3.4e38f},
+        {"C", "", FloatText::NotANumber, 0},     {"C", "abc", FloatText::NotANumber, 0},
+        {"C", "nan", FloatText::NotANumber, 0},  {"C", "inf", FloatText::NotANumber, 0},
+        {"C", "-inf", FloatText::NotANumber, 0}, {"C", "1.5.2", FloatText::NotANumber, 0},
+        {"C", "1e", FloatText::NotANumber, 0},   {"C", "1e40x", FloatText::NotANumber, 0},
+        // Numbers, but beyond a float: past a double too, Qt reads no value.
+        {"C", "1e39", FloatText::TooLarge, 0},   {"C", "1e40", FloatText::TooLarge, 0},
+        {"C", "-1e40", FloatText::TooLarge, 0},  {"C", "1e400", FloatText::TooLarge, 0},
+        {"C", "-1e400", FloatText::TooLarge, 0}, {"es_ES", "1,5E40", FloatText::TooLarge, 0},
+        {"de_DE", "-2,5e39", FloatText::TooLarge, 0},
     };
     for (const auto& row : rows) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
         float value = 42;
-        EXPECT_EQ(TextToFloat(row.text, value), row.ok) << row.text;
-        if (row.ok) EXPECT_EQ(value, row.value) << row.text;
+        EXPECT_EQ(TextToFloat(row.text, value), row.result) << row.locale << " " << row.text;
+        if (row.result == FloatText::Ok) EXPECT_EQ(value, row.value) << row.text;
         else EXPECT_EQ(value, 42.0f) << row.text << ": untouched";
     }
 }
@@ -151,7 +161,7 @@ TEST(NumberText, ReadsTheTextsValueInOneRounding) {
         QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
         const QString text = QString::fromUtf8(row.text);
         float value = 42;
-        EXPECT_EQ(TextToFloat(text, value), row.ok) << row.locale << " " << row.text;
+        EXPECT_EQ(TextToFloat(text, value) == FloatText::Ok, row.ok) << row.locale << " " << row.text;
         EXPECT_EQ(value, row.ok ? row.value : 42.0f)
             << row.locale << " " << row.text << " read as " << std::setprecision(9) << value;
     }
@@ -161,7 +171,7 @@ TEST(NumberText, TooSmallForAFloatReadsZeroWithItsSign) {
     LocaleGuard guard;
     QLocale::setDefault(QLocale::c());
     float value = 42;
-    ASSERT_TRUE(TextToFloat("-1e-50", value));
+    ASSERT_EQ(TextToFloat("-1e-50", value), FloatText::Ok);
     EXPECT_EQ(value, 0.0f);
     EXPECT_TRUE(std::signbit(value));
 }
