@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 
+#include "arithmetic_jpeg.h"
 #include "forms/picture_file.h"
 #include "forms/picturebox.h"
 #include "module1.h"
@@ -416,6 +417,10 @@ TEST_F(LoadPictureFittedTest, UnloadableFileIsReportedAndTheSurfaceKeepsItsPictu
     const QByteArray jpeg = Encode(Quadrants(300, 200), "jpeg");
     const QByteArray progressive = Encode(Quadrants(300, 200), "jpeg", true);
     const QByteArray bmp = Encode(Quadrants(30, 20), "bmp");
+    // The arithmetic decoder makes up the bits it lacks without a word: only
+    // the data running out tells that such a file was cut.
+    const QByteArray arithmetic = ArithmeticJpeg(Photo(300, 200));
+    auto cut = [&](double share) { return arithmetic.left(qsizetype(double(arithmetic.size()) * share)); };
     // A thumbnail inside the Exif segment carries its own end marker: the
     // cut must still be found in the main picture's data.
     const QByteArray withThumbnail = WithExif(jpeg, 1, QByteArray::fromHex("FFD8FFD9"));
@@ -446,6 +451,9 @@ TEST_F(LoadPictureFittedTest, UnloadableFileIsReportedAndTheSurfaceKeepsItsPictu
         {"progressive JPEG cut inside its last scan",
          Write("progresiva2.jpg", progressive.left((progressive.lastIndexOf("\xFF\xDA") + progressive.size()) / 2)),
          errors::kDamaged},
+        {"arithmetic-coded JPEG cut at half", Write("aritmetica50.jpg", cut(0.5)), errors::kDamaged},
+        {"arithmetic-coded JPEG cut at 80%", Write("aritmetica80.jpg", cut(0.8)), errors::kDamaged},
+        {"arithmetic-coded JPEG cut at 95%", Write("aritmetica95.jpg", cut(0.95)), errors::kDamaged},
         {"cut-short BMP", Write("cortada.bmp", bmp.left(bmp.size() - 10)), errors::kDamaged},
         {"BMP claiming 100000 x 100000", Write("enorme.bmp", hugeBmp), errors::kTooLarge},
         // Found by fuzzing: sides whose product overflows 64 bits.
@@ -469,6 +477,8 @@ TEST_F(LoadPictureFittedTest, UnloadableFileIsReportedAndTheSurfaceKeepsItsPictu
     }
     // The good files around them still load.
     EXPECT_EQ(LoadPictureFitted(box_, Write("entera.jpg", withThumbnail)), QString());
+    EXPECT_EQ(box_.Width(), 304.0f);
+    EXPECT_EQ(LoadPictureFitted(box_, Write("aritmetica.jpg", arithmetic)), QString());
     EXPECT_EQ(box_.Width(), 304.0f);
 }
 
