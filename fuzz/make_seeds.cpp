@@ -190,6 +190,7 @@ struct JpegKind {
     int orientation = 0;  // EXIF, 0 for none
     bool littleEndianExif = false;
     int width = 37, height = 23;
+    size_t exifBytes = 0;  // the Exif segment cut to this many bytes; 0: whole
 };
 
 // An APP1 Exif segment's body: a TIFF header and one IFD with Orientation.
@@ -232,7 +233,8 @@ Bytes Jpeg(const JpegKind& k) {
     info.restart_in_rows = k.restartRows;
     jpeg_start_compress(&info, TRUE);
     if (k.orientation) {
-        const Bytes exif = Exif(k.orientation, k.littleEndianExif);
+        Bytes exif = Exif(k.orientation, k.littleEndianExif);
+        if (k.exifBytes) exif.resize(k.exifBytes);
         jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), unsigned(exif.size()));
     }
     std::vector<JSAMPLE> row(size_t(k.width * components));
@@ -277,6 +279,10 @@ void WriteJpegs(const fs::path& dir) {
         k.littleEndianExif = o % 2;
         kinds.push_back(k);
     }
+    JpegKind cut{"exif_cut_entry", JCS_RGB};  // ends after the Orientation entry's tag and type
+    cut.orientation = 6;
+    cut.exifBytes = 6 + 8 + 2 + 4;
+    kinds.push_back(cut);
     for (const JpegKind& k : kinds) {
         const std::string name = *k.name ? k.name : "exif_" + std::to_string(k.orientation);
         WriteFile(dir / (name + ".jpg"), Jpeg(k));

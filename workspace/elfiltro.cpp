@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <limits>
 
 #include "forms/msgbox.h"
 #include "module1.h"
@@ -51,15 +52,19 @@ void ElFiltro::Form_Load() {
 }
 
 void ElFiltro::Command1_Click() {
-    // Boxes are stored one at a time in row order; a box that does not read
-    // as a number stops the accept there, with the boxes before it stored.
+    // Boxes are stored one at a time in row order; a box that does not hold
+    // a coefficient stops the accept there, with the boxes before it stored.
     for (const Box& box : boxes_) {
         float value = 0;
-        if (!workspace::TextToFloat(box.edit->text(), value)) {
-            forms::MsgBox(QStringLiteral("El coeficiente de la fila %1, columna %2 no es un número: «%3».")
-                              .arg(box.row)
-                              .arg(box.column)
-                              .arg(box.edit->text()),
+        const workspace::FloatText read = workspace::TextToFloat(box.edit->text(), value);
+        if (read != workspace::FloatText::Ok) {
+            const QString where = QStringLiteral("El coeficiente de la fila %1, columna %2").arg(box.row).arg(box.column);
+            const QString typed = box.edit->text();
+            const float most = std::numeric_limits<float>::max();
+            forms::MsgBox(read == workspace::FloatText::TooLarge
+                              ? QStringLiteral("%1 es un número demasiado grande: «%2». Un coeficiente va de %3 a %4.")
+                                    .arg(where, typed, workspace::FloatToText(-most), workspace::FloatToText(most))
+                              : QStringLiteral("%1 no es un número: «%2».").arg(where, typed),
                           forms::vbCritical, windowTitle());
             box.edit->setFocus();
             box.edit->selectAll();

@@ -69,27 +69,70 @@ std::string CForm(QStringView text, const QLocale& locale) {
 
 QString FloatToText(float value) {
     if (value == 0) value = 0;  // no "-0"
-    // The shortest round-trip digits of the float, as "d.ddde±xx"; writing the
-    // float with that many significant digits gives back the same digits.
+    // The shortest digits that read back as this float, as "-d.ddde±xx".
+    // They are used as they stand: asking the locale to write the float's
+    // double with as many digits rounds it again, and just below a power of
+    // two that lands on the neighbouring float (2^87 would show 1.547425e+26).
     std::array<char, 32> buf{};
-    const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                   std::chars_format::scientific).ptr;
-    int digits = 0;
-    const char* e = buf.data();
-    for (; e != end && *e != 'e'; ++e)
-        if (*e >= '0' && *e <= '9') ++digits;
-    const int exponent = e != end ? std::atoi(e + 1) : 0;
-    int precision = digits;
-    if (exponent >= 0 && exponent < 7 && exponent + 1 > precision) precision = exponent + 1;
-    return UserLocale().toString(double(value), 'g', precision);
+    const char* const end =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific).ptr;
+    const char* p = buf.data();
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    std::string digits;
+    for (; p != end && *p != 'e'; ++p)
+        if (*p != '.') digits += *p;
+    const int exponent = p != end ? std::atoi(p + 1) : 0;
+    const int count = int(digits.size());
+
+    // The locale's own symbols and digits, laid out as its 'g' form would:
+    // positional from 10^-4 up to 10^7, or further up while every digit is
+    // significant; otherwise d.ddd, the exponent sign and two digits at least.
+    const QLocale locale = UserLocale();
+    const char32_t zero = locale.zeroDigit().toUcs4().value(0, U'0');
+    auto put = [zero](QString& out, char digit) {
+        const char32_t c = zero + char32_t(digit - '0');
+        out += QChar::requiresSurrogates(c) ? QString(QChar::highSurrogate(c)) + QChar::lowSurrogate(c) : QString(QChar(c));
+    };
+    QString text;
+    if (negative) text += locale.negativeSign();
+    if (exponent >= -4 && (exponent < 7 || exponent < count)) {
+        if (exponent < 0) {
+            put(text, '0');
+            text += locale.decimalPoint();
+            for (int i = exponent + 1; i < 0; ++i) put(text, '0');
+            for (char d : digits) put(text, d);
+        } else {
+            for (int i = 0; i <= exponent; ++i) put(text, i < count ? digits[size_t(i)] : '0');
+            if (count > exponent + 1) {
+                text += locale.decimalPoint();
+                for (int i = exponent + 1; i < count; ++i) put(text, digits[size_t(i)]);
+            }
+        }
+    } else {
+        put(text, digits[0]);
+        if (count > 1) {
+            text += locale.decimalPoint();
+            for (int i = 1; i < count; ++i) put(text, digits[size_t(i)]);
+        }
+        text += locale.exponential();
+        text += exponent < 0 ? locale.negativeSign() : locale.positiveSign();
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10) put(text, '0');
+        for (char d : std::to_string(magnitude)) put(text, d);
+    }
+    return text;
 }
 
-bool TextToFloat(const QString& text, float& value) {
+FloatText TextToFloat(const QString& text, float& value) {
     const QLocale locale = UserLocale();
     const QString trimmed = text.trimmed();
     bool ok = false;
     const double read = locale.toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(read)) return false;
+    // Qt answers a number beyond a double's range with an infinity and no ok;
+    // "inf" and "nan" it reads, but they name no number.
+    if (!ok) return std::isinf(read) ? FloatText::TooLarge : FloatText::NotANumber;
+    if (!std::isfinite(read)) return FloatText::NotANumber;
     // Qt judges the text; the float comes from its digits in one rounding. The
     // double Qt reads can land exactly halfway between two floats when the
     // text lies just beside that point, and rounding it again would then go
@@ -102,12 +145,12 @@ bool TextToFloat(const QString& text, float& value) {
         (error != std::errc() && error != std::errc::result_out_of_range)) {
         parsed = float(read);  // a form Qt reads that CForm does not know
     } else if (error == std::errc::result_out_of_range) {
-        if (std::fabs(read) >= 1) return false;  // beyond float
+        if (std::fabs(read) >= 1) return FloatText::TooLarge;
         parsed = std::copysign(0.0f, float(read));
     }
-    if (!std::isfinite(parsed)) return false;
+    if (!std::isfinite(parsed)) return FloatText::TooLarge;
     value = parsed;
-    return true;
+    return FloatText::Ok;
 }
 
 }  // namespace workspace

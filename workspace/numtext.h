@@ -6,17 +6,23 @@
 
 namespace workspace {
 
-// The shortest text that reads back as the same 32-bit float: 0.125f shows
-// "0.125", 1.0f "1", 0.1f "0.1" (not the digits of its double). Magnitudes
-// below 10^7 are written without an exponent, so 100 shows "100"; smaller
-// than 10^-4 or from 10^7 up they take one ("1e-05").
+// The shortest text that reads back (TextToFloat) as the same 32-bit float:
+// 0.125f shows "0.125", 1.0f "1", 0.1f "0.1" (not the digits of its double),
+// 2^87 "1.5474251e+26". Magnitudes from 10^-4 to below 10^7 are written
+// without an exponent, so 100 shows "100", and so is a larger one whose
+// digits all count (16777216); the rest take one ("1e-05", "1e+07"), with the
+// locale's exponent symbol ("1E+07" in Spanish) and at least two digits.
 QString FloatToText(float value);
 
+enum class FloatText { Ok, NotANumber, TooLarge };
+
 // Reads a 32-bit float: the float nearest the text's value, ties to even,
-// rounded once. False unless the whole text (surrounding blanks aside) is a
-// number whose float is finite: empty, "abc", "nan", "inf" and "1e39" (beyond
-// float) are refused. Group separators are read where the locale puts them. A
-// number too small for a float reads 0, with its sign.
-bool TextToFloat(const QString& text, float& value);
+// rounded once. Ok only when the whole text (surrounding blanks aside) is a
+// number whose float is finite; empty, "abc", "nan" and "inf" are
+// NotANumber, a number beyond float ("1e39", "-1e40", "1e400") TooLarge, and
+// `value` is then left as it was. Group separators are read where the locale
+// puts them. A number too small for a float reads 0, with its sign (one
+// beyond even a double, "1e-400", Qt does not read: NotANumber).
+FloatText TextToFloat(const QString& text, float& value);
 
 }  // namespace workspace

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE
 #include <cstring>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -86,6 +87,7 @@ void SkipInputData(j_decompress_ptr info, long count) {
 }
 
 // Orientation tag (0x0112) of IFD0 in an APP1 Exif segment; 1 when absent.
+// `p` holds exactly the segment's `n` bytes.
 int ExifOrientation(const unsigned char* p, size_t n) {
     if (n < 6 + 8 || std::memcmp(p, "Exif\0\0", 6) != 0) return 1;
     const unsigned char* t = p + 6;
@@ -112,6 +114,14 @@ int ExifOrientation(const unsigned char* p, size_t n) {
         }
     }
     return 1;
+}
+
+// The orientation read from a copy of the saved segment of exactly its size:
+// libjpeg keeps the segment in its own pool with room after it, where a read
+// past the segment's end would go unseen by the sanitizers and the fuzzer.
+int SavedExifOrientation(const jpeg_marker_struct& marker) {
+    const std::vector<unsigned char> segment(marker.data, marker.data + marker.data_length);
+    return ExifOrientation(segment.data(), segment.size());
 }
 
 // Whether every coefficient of a progressive picture came down to its last
@@ -169,7 +179,7 @@ bool JpegDecoder::ReadHeader() {
     if (jpeg_read_header(&s.info, TRUE) != JPEG_HEADER_OK || s.errors.endedEarly) return false;
     for (jpeg_saved_marker_ptr m = s.info.marker_list; m; m = m->next) {
         if (m->marker != JPEG_APP0 + 1) continue;
-        orientation_ = ExifOrientation(m->data, m->data_length);
+        orientation_ = SavedExifOrientation(*m);
         if (orientation_ != 1) break;
     }
     s.headerRead = true;

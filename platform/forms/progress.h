@@ -19,7 +19,6 @@ public:
     explicit ProgressBarAdapter(QProgressBar* bar) : bar_(bar) {}
     void SetMax(float max) override;
     void SetValue(float value) override;
-    QProgressBar* Bar() const { return bar_; }
 
 private:
     QProgressBar* bar_;

@@ -19,8 +19,6 @@ public:
     FramedWindow(uint32_t style, QWidget* parent);
 
     QRect ClientRect() const;
-    int FrameWidth() const { return frame_; }
-    int CaptionHeight() const { return caption_; }
 
     static constexpr int kCaptionHeight = 18;
     static constexpr int kSizingFrame = 4;

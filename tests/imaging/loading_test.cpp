@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 
+#include "arithmetic_jpeg.h"
 #include "forms/picture_file.h"
 #include "forms/picturebox.h"
 #include "module1.h"
@@ -46,16 +47,24 @@ QByteArray Encode(const QImage& img, const char* format, bool progressive = fals
     return bytes;
 }
 
-// An APP1 Exif segment (big-endian TIFF, one IFD entry: Orientation) followed
-// by `extra` bytes, spliced in right after SOI.
-QByteArray WithExif(const QByteArray& jpeg, int orientation, const QByteArray& extra = {}) {
-    QByteArray tiff = QByteArray::fromHex("4D4D002A00000008" "0001" "011200030000000100") +
-                      char(orientation) + QByteArray::fromHex("0000" "00000000") + extra;
+// A big-endian TIFF header and one IFD with one entry: Orientation.
+QByteArray OrientationTiff(int orientation) {
+    return QByteArray::fromHex("4D4D002A00000008" "0001" "011200030000000100") + char(orientation) +
+           QByteArray::fromHex("0000" "00000000");
+}
+
+// An APP1 Exif segment holding `tiff`, spliced in right after SOI.
+QByteArray WithExifTiff(const QByteArray& jpeg, const QByteArray& tiff) {
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     QByteArray segment = QByteArray::fromHex("FFE1");
     segment += char((payload.size() + 2) >> 8);
     segment += char((payload.size() + 2) & 0xFF);
     return jpeg.left(2) + segment + payload + jpeg.mid(2);
+}
+
+// An Exif segment with Orientation followed by `extra` bytes.
+QByteArray WithExif(const QByteArray& jpeg, int orientation, const QByteArray& extra = {}) {
+    return WithExifTiff(jpeg, OrientationTiff(orientation) + extra);
 }
 
 // The same BMP with its rows stored top row first, as a negative height says.
@@ -361,21 +370,30 @@ TEST_F(LoadPictureFittedTest, PhotoIsTurnedUprightByItsExifOrientation) {
     // gives the quadrants as shown. 6 is the usual portrait photo: stored
     // turned a quarter anticlockwise, so the stored top-left goes top-right.
     struct Row {
-        int orientation;
+        const char* name;
+        QByteArray tiff;
+        bool turned;
         QRgb topLeft, topRight, bottomLeft, bottomRight;
     };
     const Row rows[] = {
-        {1, kRed, kGreen, kBlue, kWhite},  {2, kGreen, kRed, kWhite, kBlue},  {3, kWhite, kBlue, kGreen, kRed},
-        {4, kBlue, kWhite, kRed, kGreen},  {5, kRed, kBlue, kGreen, kWhite},  {6, kBlue, kRed, kWhite, kGreen},
-        {7, kWhite, kGreen, kBlue, kRed},  {8, kGreen, kWhite, kRed, kBlue},
+        {"1", OrientationTiff(1), false, kRed, kGreen, kBlue, kWhite},
+        {"2", OrientationTiff(2), false, kGreen, kRed, kWhite, kBlue},
+        {"3", OrientationTiff(3), false, kWhite, kBlue, kGreen, kRed},
+        {"4", OrientationTiff(4), false, kBlue, kWhite, kRed, kGreen},
+        {"5", OrientationTiff(5), true, kRed, kBlue, kGreen, kWhite},
+        {"6", OrientationTiff(6), true, kBlue, kRed, kWhite, kGreen},
+        {"7", OrientationTiff(7), true, kWhite, kGreen, kBlue, kRed},
+        {"8", OrientationTiff(8), true, kGreen, kWhite, kRed, kBlue},
+        // The segment ends after the entry's tag and type: its value lies
+        // beyond, so the photo is shown as stored.
+        {"6 with the entry cut", OrientationTiff(6).left(8 + 2 + 4), false, kRed, kGreen, kBlue, kWhite},
     };
     const QByteArray jpeg = Encode(Quadrants(60, 40), "jpeg");
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.orientation);
-        ASSERT_EQ(LoadPictureFitted(box_, Write("exif.jpg", WithExif(jpeg, r.orientation))), QString());
-        const bool turned = r.orientation >= 5;
-        EXPECT_EQ(box_.Width(), turned ? 44.0f : 64.0f);
-        EXPECT_EQ(box_.Height(), turned ? 64.0f : 44.0f);
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(LoadPictureFitted(box_, Write("exif.jpg", WithExifTiff(jpeg, r.tiff))), QString());
+        EXPECT_EQ(box_.Width(), r.turned ? 44.0f : 64.0f);
+        EXPECT_EQ(box_.Height(), r.turned ? 64.0f : 44.0f);
         const int w = box_.DrawableWidth(), h = box_.DrawableHeight();
         EXPECT_TRUE(Near(box_.Point(w / 4, h / 4), r.topLeft));
         EXPECT_TRUE(Near(box_.Point(3 * w / 4, h / 4), r.topRight));
@@ -399,6 +417,10 @@ TEST_F(LoadPictureFittedTest, UnloadableFileIsReportedAndTheSurfaceKeepsItsPictu
     const QByteArray jpeg = Encode(Quadrants(300, 200), "jpeg");
     const QByteArray progressive = Encode(Quadrants(300, 200), "jpeg", true);
     const QByteArray bmp = Encode(Quadrants(30, 20), "bmp");
+    // The arithmetic decoder makes up the bits it lacks without a word: only
+    // the data running out tells that such a file was cut.
+    const QByteArray arithmetic = ArithmeticJpeg(Photo(300, 200));
+    auto cut = [&](double share) { return arithmetic.left(qsizetype(double(arithmetic.size()) * share)); };
     // A thumbnail inside the Exif segment carries its own end marker: the
     // cut must still be found in the main picture's data.
     const QByteArray withThumbnail = WithExif(jpeg, 1, QByteArray::fromHex("FFD8FFD9"));
@@ -429,6 +451,9 @@ TEST_F(LoadPictureFittedTest, UnloadableFileIsReportedAndTheSurfaceKeepsItsPictu
         {"progressive JPEG cut inside its last scan",
          Write("progresiva2.jpg", progressive.left((progressive.lastIndexOf("\xFF\xDA") + progressive.size()) / 2)),
          errors::kDamaged},
+        {"arithmetic-coded JPEG cut at half", Write("aritmetica50.jpg", cut(0.5)), errors::kDamaged},
+        {"arithmetic-coded JPEG cut at 80%", Write("aritmetica80.jpg", cut(0.8)), errors::kDamaged},
+        {"arithmetic-coded JPEG cut at 95%", Write("aritmetica95.jpg", cut(0.95)), errors::kDamaged},
         {"cut-short BMP", Write("cortada.bmp", bmp.left(bmp.size() - 10)), errors::kDamaged},
         {"BMP claiming 100000 x 100000", Write("enorme.bmp", hugeBmp), errors::kTooLarge},
         // Found by fuzzing: sides whose product overflows 64 bits.
@@ -452,6 +477,8 @@ TEST_F(LoadPictureFittedTest, UnloadableFileIsReportedAndTheSurfaceKeepsItsPictu
     }
     // The good files around them still load.
     EXPECT_EQ(LoadPictureFitted(box_, Write("entera.jpg", withThumbnail)), QString());
+    EXPECT_EQ(box_.Width(), 304.0f);
+    EXPECT_EQ(LoadPictureFitted(box_, Write("aritmetica.jpg", arithmetic)), QString());
     EXPECT_EQ(box_.Width(), 304.0f);
 }
 

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 #include "elfiltro.h"
 #include "form1_fixture.h"
@@ -221,6 +223,26 @@ TEST(ElFiltro, AcceptedValuesShowInTheirShortestFormNextTime) {
     EXPECT_EQ(shown, (QStringList{"0", "0.125", "-1e-05", "0.125", "1", "0.125", "0", "0.1", "0"}));
 }
 
+// "&Aceptar" with nothing changed keeps every coefficient, also those whose
+// text is hardest to write: just below a power of two the locale's own
+// rounding of the float's double named the neighbouring float.
+TEST(ElFiltro, AcceptingUnchangedKeepsEveryCoefficient) {
+    LocaleGuard guard;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Spanish, QLocale::Spain)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        FiltroForm f;
+        using namespace Module1;
+        Coef11 = std::ldexp(1.0f, 87), Coef12 = -std::ldexp(1.0f, 90), Coef13 = std::ldexp(1.0f, -96);
+        Coef21 = 0.1f, Coef22 = 1.0f / 3.0f, Coef23 = std::numeric_limits<float>::max();
+        Coef31 = std::numeric_limits<float>::denorm_min(), Coef32 = 16777216.0f, Coef33 = -1e-5f;
+        const std::array<float, 9> before = Coefficients();
+        ASSERT_TRUE(f.PressFiltro([](QWidget* d) { QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton); }));
+        EXPECT_EQ(Module1::FilterAccepted, -1);
+        EXPECT_EQ(Coefficients(), before);
+    }
+}
+
 TEST(ElFiltro, CommaLocaleReadsCommaDecimals) {
     LocaleGuard guard;
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
@@ -233,13 +255,33 @@ TEST(ElFiltro, CommaLocaleReadsCommaDecimals) {
     EXPECT_EQ(Module1::FilterAccepted, -1);
 }
 
-// A box that does not hold a finite number stops the accept at that box:
-// the boxes before it are stored, the dialog stays open with the focus there.
+// A box that does not hold a coefficient stops the accept at that box, with
+// a message that names it and says why: not a number, or a number beyond
+// what a coefficient can hold. The boxes before it are stored, the dialog
+// stays open with the focus there.
 TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
     LocaleGuard guard;
-    QLocale::setDefault(QLocale::c());
-    for (const char* bad : {"", "abc", "nan", "1e39"}) {
-        SCOPED_TRACE(bad);
+    const struct {
+        QLocale locale;
+        const char* typed;
+        const char* message;
+    } rows[] = {
+        {QLocale::c(), "", "El coeficiente de la fila 2, columna 2 no es un número: «»."},
+        {QLocale::c(), "abc", "El coeficiente de la fila 2, columna 2 no es un número: «abc»."},
+        {QLocale::c(), "nan", "El coeficiente de la fila 2, columna 2 no es un número: «nan»."},
+        {QLocale::c(), "1e40",
+         "El coeficiente de la fila 2, columna 2 es un número demasiado grande: «1e40». "
+         "Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
+        {QLocale::c(), "-1e400",
+         "El coeficiente de la fila 2, columna 2 es un número demasiado grande: «-1e400». "
+         "Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
+        {QLocale(QLocale::Spanish, QLocale::Spain), "1e39",
+         "El coeficiente de la fila 2, columna 2 es un número demasiado grande: «1e39». "
+         "Un coeficiente va de -3,4028235E+38 a 3,4028235E+38."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.locale.name().toStdString() << " " << row.typed);
+        QLocale::setDefault(row.locale);
         FiltroForm f;
         std::shared_ptr<testsupport::SeenBox> box;
         bool open = false, focusThere = false;
@@ -247,7 +289,7 @@ TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
         int16_t flagDuringDialog = 1;
         ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
             for (int i = 0; i < 9; ++i) Type(d, kBoxes[i], QString::number(i + 1));
-            Type(d, "Text22", QString::fromUtf8(bad));
+            Type(d, "Text22", QString::fromUtf8(row.typed));
             box = testsupport::AcceptNextMessageBox();
             QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton);
             open = d->isVisible();
@@ -260,7 +302,8 @@ TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
         EXPECT_TRUE(focusThere);
         ASSERT_EQ(box->count, 1);
         EXPECT_EQ(box->icon, QMessageBox::Critical);
-        EXPECT_TRUE(box->text.contains("fila 2, columna 2")) << box->text.toStdString();
+        EXPECT_EQ(box->title, "coeficientes del filtro");
+        EXPECT_EQ(box->text, QString::fromUtf8(row.message));
         // Read row by row: the first row and Text21 are stored, the rest not.
         EXPECT_EQ(duringDialog, (std::array<float, 9>{1, 2, 3, 4, 0.5f, 0.125f, 0, 0.125f, 0}));
         EXPECT_EQ(flagDuringDialog, 0);

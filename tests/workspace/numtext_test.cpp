@@ -12,6 +12,7 @@
 namespace {
 
 using form1test::LocaleGuard;
+using workspace::FloatText;
 using workspace::FloatToText;
 using workspace::TextToFloat;
 
@@ -30,33 +31,96 @@ TEST(NumberText, FloatsShowInTheirShortestForm) {
     for (const auto& row : rows) EXPECT_EQ(FloatToText(row.value), row.text) << row.value;
 }
 
+// The text is made of the float's own shortest digits. Written by the
+// locale from the float's double with that many digits, the value just below
+// a power of two rounds again onto the neighbouring float: 2^87 showed
+// "1.547425e+26", which reads back one float lower.
+TEST(NumberText, ShownTextReadsBackAsTheSameFloat) {
+    LocaleGuard guard;
+    const struct {
+        const char* locale;
+        float value;
+        const char* text;
+    } rows[] = {
+        {"C", std::ldexp(1.0f, 87), "1.5474251e+26"},
+        {"C", std::ldexp(1.0f, 90), "1.2379401e+27"},
+        {"C", std::ldexp(1.0f, -96), "1.2621775e-29"},
+        {"C", -std::ldexp(1.0f, 87), "-1.5474251e+26"},
+        {"C", 16777216.0f, "16777216"},
+        {"C", 123456789.0f, "1.2345679e+08"},
+        {"C", -0.00012f, "-0.00012"},
+        {"C", std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {"C", std::numeric_limits<float>::denorm_min(), "1e-45"},
+        {"es_ES", std::ldexp(1.0f, 87), "1,5474251E+26"},
+        {"es_ES", -std::ldexp(1.0f, -96), "-1,2621775E-29"},
+        {"es_ES", 1e7f, "1E+07"},
+        {"de_DE", std::ldexp(1.0f, 90), "1,2379401E+27"},
+        {"de_DE", -0.00012f, "-0,00012"},
+    };
+    for (const auto& row : rows) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+        EXPECT_EQ(FloatToText(row.value), QString::fromLatin1(row.text)) << row.locale << " " << std::hexfloat << row.value;
+    }
+    // Every power of two, its neighbours and their negatives, the subnormal
+    // ones included.
+    for (const char* locale : {"C", "es_ES", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        int wrong = 0;
+        for (int e = -149; e <= 127; ++e) {
+            const float power = std::ldexp(1.0f, e);
+            for (float v : {power, std::nextafter(power, 0.0f), std::nextafter(power, HUGE_VALF)}) {
+                if (!std::isfinite(v) || v == 0) continue;
+                for (float number : {v, -v}) {
+                    const QString text = FloatToText(number);
+                    float back = 0;
+                    if (TextToFloat(text, back) != FloatText::Ok || back != number) {
+                        ++wrong;
+                        ADD_FAILURE() << locale << " " << std::hexfloat << number << " shows \"" << text.toStdString()
+                                      << "\", read back as " << back;
+                    }
+                }
+            }
+            if (wrong > 10) break;
+        }
+    }
+}
+
 TEST(NumberText, CommaLocaleWritesAndReadsCommas) {
     LocaleGuard guard;
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     EXPECT_EQ(FloatToText(0.5f), "0,5");
     EXPECT_EQ(FloatToText(1234.5f), "1234,5");
     float v = 0;
-    ASSERT_TRUE(TextToFloat("0,125", v));
+    ASSERT_EQ(TextToFloat("0,125", v), FloatText::Ok);
     EXPECT_EQ(v, 0.125f);
-    EXPECT_FALSE(TextToFloat("0,5x", v));
+    EXPECT_EQ(TextToFloat("0,5x", v), FloatText::NotANumber);
 }
 
 TEST(NumberText, ReadsOnlyFiniteFloats) {
     LocaleGuard guard;
-    QLocale::setDefault(QLocale::c());
     const struct {
+        const char* locale;
         const char* text;
-        bool ok;
+        FloatText result;
         float value;
     } rows[] = {
-        {"0.25", true, 0.25f},  {" -3 ", true, -3.0f}, {"1e-50", true, 0.0f}, {"3.4e38", true, 3.4e38f},
-        {"", false, 0},         {"abc", false, 0},     {"nan", false, 0},     {"inf", false, 0},
-        {"1e39", false, 0},     {"1.5.2", false, 0},
+        {"C", "0.25", FloatText::Ok, 0.25f},     {"C", " -3 ", FloatText::Ok, -3.0f},
+        {"C", "1e-50", FloatText::Ok, 0.0f},     {"C", "3.4e38", FloatText::Ok, 3.4e38f},
+        {"C", "", FloatText::NotANumber, 0},     {"C", "abc", FloatText::NotANumber, 0},
+        {"C", "nan", FloatText::NotANumber, 0},  {"C", "inf", FloatText::NotANumber, 0},
+        {"C", "-inf", FloatText::NotANumber, 0}, {"C", "1.5.2", FloatText::NotANumber, 0},
+        {"C", "1e", FloatText::NotANumber, 0},   {"C", "1e40x", FloatText::NotANumber, 0},
+        // Numbers, but beyond a float: past a double too, Qt reads no value.
+        {"C", "1e39", FloatText::TooLarge, 0},   {"C", "1e40", FloatText::TooLarge, 0},
+        {"C", "-1e40", FloatText::TooLarge, 0},  {"C", "1e400", FloatText::TooLarge, 0},
+        {"C", "-1e400", FloatText::TooLarge, 0}, {"es_ES", "1,5E40", FloatText::TooLarge, 0},
+        {"de_DE", "-2,5e39", FloatText::TooLarge, 0},
     };
     for (const auto& row : rows) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
         float value = 42;
-        EXPECT_EQ(TextToFloat(row.text, value), row.ok) << row.text;
-        if (row.ok) EXPECT_EQ(value, row.value) << row.text;
+        EXPECT_EQ(TextToFloat(row.text, value), row.result) << row.locale << " " << row.text;
+        if (row.result == FloatText::Ok) EXPECT_EQ(value, row.value) << row.text;
         else EXPECT_EQ(value, 42.0f) << row.text << ": untouched";
     }
 }
@@ -97,7 +161,7 @@ TEST(NumberText, ReadsTheTextsValueInOneRounding) {
         QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
         const QString text = QString::fromUtf8(row.text);
         float value = 42;
-        EXPECT_EQ(TextToFloat(text, value), row.ok) << row.locale << " " << row.text;
+        EXPECT_EQ(TextToFloat(text, value) == FloatText::Ok, row.ok) << row.locale << " " << row.text;
         EXPECT_EQ(value, row.ok ? row.value : 42.0f)
             << row.locale << " " << row.text << " read as " << std::setprecision(9) << value;
     }
@@ -107,7 +171,7 @@ TEST(NumberText, TooSmallForAFloatReadsZeroWithItsSign) {
     LocaleGuard guard;
     QLocale::setDefault(QLocale::c());
     float value = 42;
-    ASSERT_TRUE(TextToFloat("-1e-50", value));
+    ASSERT_EQ(TextToFloat("-1e-50", value), FloatText::Ok);
     EXPECT_EQ(value, 0.0f);
     EXPECT_TRUE(std::signbit(value));
 }
