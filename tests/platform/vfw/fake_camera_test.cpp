@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <optional>
@@ -134,6 +136,30 @@ TEST_F(FakeCamera, ADriverDestroyedWhileConnectingIsLeftAlone) {
     QString reason;
     EXPECT_FALSE(connecting->Connect(reason));
     EXPECT_EQ(driver, nullptr);
+}
+
+// A camera that will not let go when it is closed does not hold the window's
+// closing: the capture window goes at once, and the camera connects again
+// once it has let go. Were the closing to wait for the camera, this test
+// would never reach the line that lets it go.
+TEST_F(FakeCamera, ACameraThatWillNotLetGoDoesNotHoldTheWindowsClosing) {
+    QTemporaryDir folder;
+    const QString release = folder.filePath(QStringLiteral("release"));
+    qputenv("ZELMOR_FAKE_CAMERA_RELEASE", QFile::encodeName(release));
+    {
+        FakeCameraMode stuck("stuck");
+        ASSERT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1);
+        ASSERT_EQ(Send(WM_CAP_SET_PREVIEW, 1), 1);
+    }
+    delete Window();
+    EXPECT_EQ(Window(), nullptr);
+
+    QFile(release).open(QIODevice::WriteOnly);
+    hwnd = capCreateCaptureWindowA("Otra", 0x50C40000, 225, 13, 216, 220, win32::HandleOf(&parent), 1);
+    SetCallback(WM_CAP_SET_CALLBACK_ERROR, &RecordError);
+    EXPECT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1);
+    EXPECT_TRUE(recorded.errors.empty()) << recorded.errors[0].text;
+    qunsetenv("ZELMOR_FAKE_CAMERA_RELEASE");
 }
 
 // A way for the fake camera to let its user down: its mode, when it leaves

@@ -30,7 +30,7 @@ constexpr int kWorkingCameraFirstFrameMs = 20000;
 // the previous settings back when it ends.
 class FakeCameraMode {
 public:
-    // mode: "working", "fail", "silent" or "stall"; leaveMs: milliseconds
+    // mode: "working", "fail", "silent", "stall" or "stuck"; leaveMs: milliseconds
     // after its first frame at which the camera is unplugged (its stream
     // fails and it leaves the device list; when it delivers none, it leaves
     // the list this long after its start), or -1 for never.

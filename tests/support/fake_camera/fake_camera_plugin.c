@@ -8,8 +8,11 @@
  *                               reach PLAYING: it posts a "busy" error and
  *                               fails to open, as a webcam in use does),
  *                               silent (it starts but never delivers a frame)
- *                               or stall (it delivers frames for half a second,
- *                               then none)
+ *                               stall (it delivers frames for half a second,
+ *                               then none) or stuck (it works, but will not
+ *                               let go when it is closed until the file
+ *                               ZELMOR_FAKE_CAMERA_RELEASE names exists, or
+ *                               for two minutes at most, as a wedged driver)
  *   ZELMOR_FAKE_CAMERA_LEAVE_MS the camera is unplugged this many
  *                               milliseconds after its first frame: its stream
  *                               fails with a read error and it leaves the
@@ -32,7 +35,7 @@
 
 /* ---- the camera's element: a bin around a live videotestsrc ---- */
 
-typedef enum { MODE_WORKING, MODE_FAIL, MODE_SILENT, MODE_STALL } FakeMode;
+typedef enum { MODE_WORKING, MODE_FAIL, MODE_SILENT, MODE_STALL, MODE_STUCK } FakeMode;
 
 #define STALL_AFTER_US (500 * G_TIME_SPAN_MILLISECOND)
 
@@ -42,6 +45,7 @@ typedef struct {
     int leave_ms;           /* -1: stays in the list */
     gint64 first_buffer_us; /* monotonic time of the first frame, 0 before */
     gboolean gone;          /* unplugged: its stream has failed for good */
+    gchar* release;         /* stuck: the file whose existence lets it go */
 } ZelmorFakeSrc;
 
 typedef struct {
@@ -56,6 +60,7 @@ static FakeMode ModeFromEnvironment(void) {
     if (mode && strcmp(mode, "fail") == 0) return MODE_FAIL;
     if (mode && strcmp(mode, "silent") == 0) return MODE_SILENT;
     if (mode && strcmp(mode, "stall") == 0) return MODE_STALL;
+    if (mode && strcmp(mode, "stuck") == 0) return MODE_STUCK;
     return MODE_WORKING;
 }
 
@@ -107,6 +112,7 @@ static GstPadProbeReturn PassFrame(GstPad* pad, GstPadProbeInfo* info, gpointer 
 
 static void zelmor_fake_src_init(ZelmorFakeSrc* self) {
     self->mode = ModeFromEnvironment();
+    self->release = g_strdup(g_getenv("ZELMOR_FAKE_CAMERA_RELEASE"));
     const char* leave = g_getenv("ZELMOR_FAKE_CAMERA_LEAVE_MS");
     self->leave_ms = leave && *leave ? atoi(leave) : -1;
     if (self->mode == MODE_SILENT || self->mode == MODE_FAIL) ScheduleLeaving(self);
@@ -126,7 +132,19 @@ static GstStateChangeReturn zelmor_fake_src_change_state(GstElement* element, Gs
         GST_ELEMENT_ERROR(element, RESOURCE, BUSY, ("Device is busy"), ("the fake camera is set to fail"));
         return GST_STATE_CHANGE_FAILURE;
     }
+    if (self->mode == MODE_STUCK && transition == GST_STATE_CHANGE_READY_TO_NULL) {
+        /* Runs on whichever thread closes the camera, which it holds. */
+        for (int waited_ms = 0; waited_ms < 120000; waited_ms += 10) {
+            if (self->release && g_file_test(self->release, G_FILE_TEST_EXISTS)) break;
+            g_usleep(10 * 1000);
+        }
+    }
     return GST_ELEMENT_CLASS(zelmor_fake_src_parent_class)->change_state(element, transition);
+}
+
+static void zelmor_fake_src_finalize(GObject* object) {
+    g_free(((ZelmorFakeSrc*)object)->release);
+    G_OBJECT_CLASS(zelmor_fake_src_parent_class)->finalize(object);
 }
 
 static GstStaticPadTemplate src_template =
@@ -134,6 +152,7 @@ static GstStaticPadTemplate src_template =
 
 static void zelmor_fake_src_class_init(ZelmorFakeSrcClass* klass) {
     GstElementClass* element = GST_ELEMENT_CLASS(klass);
+    G_OBJECT_CLASS(klass)->finalize = zelmor_fake_src_finalize;
     element->change_state = zelmor_fake_src_change_state;
     gst_element_class_add_static_pad_template(element, &src_template);
     gst_element_class_set_static_metadata(element, "Zelmor fake camera source", "Source/Video",
