@@ -32,8 +32,8 @@ echo "== busy camera: connect to error report =="
 echo "== $processes processes x $rounds rounds beside $busy busy loops =="
 pids=()
 for ((i = 0; i < processes; ++i)); do
-  # A round that hangs is the fault looked for: a minute is far past any
-  # round's time.
+  # A hang is the fault looked for: five minutes is far past the time of a
+  # process's rounds.
   timeout 300 "$soak" rounds "$rounds" >"$out/$i.txt" 2>"$out/$i.err" &
   pids+=($!)
 done

@@ -92,7 +92,7 @@ QString FloatToText(float value) {
     const char32_t zero = locale.zeroDigit().toUcs4().value(0, U'0');
     auto put = [zero](QString& out, char digit) {
         const char32_t c = zero + char32_t(digit - '0');
-        out += QChar::requiresSurrogates(c) ? QString(QChar::highSurrogate(c)) + QChar::lowSurrogate(c) : QString(QChar(c));
+        out += QString::fromUcs4(&c, 1);
     };
     QString text;
     if (negative) text += locale.negativeSign();

@@ -144,9 +144,8 @@ bool CameraDriver::Connect(QString& reason) {
         reason = QStringLiteral("La cámara ya no está conectada");
         return false;
     }
-    pipeline_ = CameraPipeline::Make(device_.get(), this, [this] { Pump(); }, reason);
+    pipeline_ = CameraPipeline::Make(device_.get(), this, [this] { Pump(); }, timeouts_.teardown, reason);
     if (!pipeline_) return false;
-    pipeline_->SetTeardownBound(timeouts_.teardown);
     return Play(reason) == Start::Streaming;
 }
 

@@ -51,6 +51,7 @@ public:
     DriverCaps Capabilities() const override;
     bool ShowSourceDialog(QWidget* parent) override;
 
+private:
     // One of the device's formats, as the source dialog lists it:
     // "640 × 480, 30 fps (YUY2)".
     struct Format {
@@ -60,7 +61,6 @@ public:
     };
     static std::vector<Format> FormatsOf(GstDevice* device);
 
-private:
     enum class Start { Streaming, Failed, Destroyed };
     // Plays the pipeline in the current format and waits for its first frame.
     Start Play(QString& reason);

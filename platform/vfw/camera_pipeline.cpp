@@ -58,15 +58,14 @@ struct CameraPipeline::Shared {
     uint64_t run = 0;         // the run the pipeline is in, set before it plays
     uint64_t failedRun = 0;   // the last run that could not start
 
+    std::condition_variable changed;  // `finished` turned true
     // Set by the main thread once the connection is being finished; plays
     // asked for before are skipped.
-    std::condition_variable changed;
     bool finishing = false;
     bool finished = false;  // the pipeline is stopped and freed
 
     GstElement* pipeline = nullptr;  // owned by the state thread
     GstElement* filter = nullptr;
-    GstBus* bus = nullptr;           // the main thread's reference
 
     // Called with `lock` held.
     void Announce() {
@@ -128,10 +127,6 @@ GstElement* MakeElement(const char* factory, QString& reason) {
         reason = QStringLiteral("Falta el elemento «%1» de GStreamer").arg(QString::fromLatin1(factory));
     return element;
 }
-
-}  // namespace
-
-namespace {
 
 // The one thread that runs every pipeline's state changes, in the order they
 // are asked for: a camera that is reconnected is let go by its old pipeline
@@ -205,7 +200,8 @@ void CameraPipeline::Shared::FinishNow() {
 }
 
 std::unique_ptr<CameraPipeline> CameraPipeline::Make(GstDevice* device, QObject* receiver,
-                                                     std::function<void()> wake, QString& reason) {
+                                                     std::function<void()> wake, std::chrono::milliseconds teardown,
+                                                     QString& reason) {
     QString why;
     GstElement* source = gst_device_create_element(device, nullptr);
     if (!source) why = QStringLiteral("GStreamer no pudo crear el elemento de la cámara");
@@ -236,13 +232,14 @@ std::unique_ptr<CameraPipeline> CameraPipeline::Make(GstDevice* device, QObject*
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = OnNewSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new SharedRef(shared), DropRef);
-    shared->bus = gst_element_get_bus(pipeline);
-    gst_bus_set_sync_handler(shared->bus, OnBusMessage, new SharedRef(shared), DropRef);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, OnBusMessage, new SharedRef(shared), DropRef);
 
-    return std::unique_ptr<CameraPipeline>(new CameraPipeline(shared));
+    return std::unique_ptr<CameraPipeline>(new CameraPipeline(shared, bus, teardown));
 }
 
-CameraPipeline::CameraPipeline(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+CameraPipeline::CameraPipeline(std::shared_ptr<Shared> shared, GstBus* bus, std::chrono::milliseconds teardown)
+    : shared_(std::move(shared)), bus_(bus), teardown_(teardown) {}
 
 CameraPipeline::~CameraPipeline() {
     std::unique_lock guard(shared_->lock);
@@ -252,7 +249,7 @@ CameraPipeline::~CameraPipeline() {
     StateThread::Post([shared = shared_] { shared->FinishNow(); });
     shared_->changed.wait_for(guard, teardown_, [this] { return shared_->finished; });
     guard.unlock();
-    gst_object_unref(shared_->bus);
+    gst_object_unref(bus_);
 }
 
 uint64_t CameraPipeline::Play(GstCaps* caps) {
@@ -270,6 +267,6 @@ CameraPipeline::Pending CameraPipeline::Take(uint64_t run) {
     return pending;
 }
 
-GstMessage* CameraPipeline::NextMessage() { return gst_bus_pop(shared_->bus); }
+GstMessage* CameraPipeline::NextMessage() { return gst_bus_pop(bus_); }
 
 }  // namespace vfw

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QObject;
+typedef struct _GstBus GstBus;
 typedef struct _GstCaps GstCaps;
 typedef struct _GstDevice GstDevice;
 typedef struct _GstMessage GstMessage;
@@ -39,8 +40,10 @@ public:
     // thread) when something is waiting to be taken. Null, with a reason in
     // Spanish, when GStreamer lacks one of the elements.
     static std::unique_ptr<CameraPipeline> Make(GstDevice* device, QObject* receiver, std::function<void()> wake,
-                                                QString& reason);
-    // Finishes the pipeline, waiting at most `teardown` for it to stop.
+                                                std::chrono::milliseconds teardown, QString& reason);
+    // Finishes the pipeline, waiting at most `teardown` for it to stop; past
+    // that it goes on, and the state thread frees the pipeline when the
+    // device lets go.
     ~CameraPipeline();
     CameraPipeline(const CameraPipeline&) = delete;
     CameraPipeline& operator=(const CameraPipeline&) = delete;
@@ -60,19 +63,15 @@ public:
     // null. The caller unrefs it.
     GstMessage* NextMessage();
 
-    // How long the destructor waits for the pipeline to stop; past that it
-    // goes on, and the state thread frees the pipeline when the device lets
-    // go.
-    void SetTeardownBound(std::chrono::milliseconds bound) { teardown_ = bound; }
-
     struct Shared;
 
 private:
-    explicit CameraPipeline(std::shared_ptr<Shared> shared);
+    CameraPipeline(std::shared_ptr<Shared> shared, GstBus* bus, std::chrono::milliseconds teardown);
 
     std::shared_ptr<Shared> shared_;
+    GstBus* const bus_;  // read on the main thread only
+    const std::chrono::milliseconds teardown_;
     uint64_t runs_ = 0;
-    std::chrono::milliseconds teardown_{1000};
 };
 
 }  // namespace vfw
