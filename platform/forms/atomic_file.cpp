@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFileInfo>
+#include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <cstddef>
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 #include "forms/system_reason.h"
 
@@ -50,20 +54,60 @@ void KeepOwnershipOf(int fd, const struct stat& old) {
     ::fchmod(fd, old.st_mode & 07777);
 }
 
+// Where a save under `path` writes: the file a symbolic link there leads to,
+// through a chain of links, each relative one read from its own link's folder,
+// as the system reads it. The links stay in place and the picture reaches the
+// file they name (a dangling link's missing file is created), and the
+// temporary file is made beside that file, so the rename never crosses file
+// systems. Nothing but the last name is followed here: links in the folders
+// on the way are the system's to follow. A folder, or a link to one, is
+// refused before anything is written; so is a loop of links.
+// Returns an empty string, or the reason for the refusal.
+QString FollowLinks(QByteArray path, QByteArray* finalName) {
+    // As many links as the system follows in one path.
+    constexpr std::size_t kMaxLinks = 40;
+    std::vector<std::pair<dev_t, ino_t>> seen;
+    for (;;) {
+        struct stat st {};
+        // Nothing there (or nothing that can be read): the file is created,
+        // and creating it gives the system's reason if that fails.
+        if (::lstat(path.constData(), &st) != 0) break;
+        if (S_ISDIR(st.st_mode)) return SystemReason(EISDIR);
+        if (!S_ISLNK(st.st_mode)) break;
+        const std::pair<dev_t, ino_t> link{st.st_dev, st.st_ino};
+        if (std::find(seen.begin(), seen.end(), link) != seen.end())
+            return QStringLiteral("los enlaces simbólicos forman un bucle");
+        if (seen.size() == kMaxLinks) return SystemReason(ELOOP);
+        seen.push_back(link);
+
+        QByteArray to(std::max<qsizetype>(st.st_size, 0) + 1, Qt::Uninitialized);
+        ssize_t n;
+        while ((n = ::readlink(path.constData(), to.data(), size_t(to.size()))) == ssize_t(to.size()))
+            to.resize(to.size() * 2);
+        if (n < 0) return SystemReason(errno);
+        to.truncate(n);
+        path = to.startsWith('/') ? to : path.left(path.lastIndexOf('/') + 1) + to;
+    }
+    *finalName = path;
+    return {};
+}
+
 }  // namespace
 
 QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-    const QFileInfo target(path);
-    const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
+    QByteArray finalName;
+    if (const QString refusal = FollowLinks(QFile::encodeName(path), &finalName); !refusal.isEmpty())
+        return QStringLiteral("No se pudo escribir el archivo: %1.").arg(refusal);
+    const qsizetype slash = finalName.lastIndexOf('/');
+    const QByteArray folder = finalName.left(slash + 1);
+    const QByteArray name = finalName.mid(slash + 1);
     // The temporary name adds eight bytes to the file name; a name near the
-    // system's limit (255 bytes) lends the temporary file only its start.
-    QString stem = target.fileName();
-    while (QFile::encodeName(stem).size() > kNameMax - 8) {
-        stem.chop(1);
-        if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
-    }
-    const QByteArray tempBase = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + stem +
-                                                  QStringLiteral("."));
+    // system's limit (255 bytes) lends the temporary file only its start, cut
+    // at the start of a character.
+    qsizetype keep = std::min(name.size(), kNameMax - 8);
+    if (keep < name.size())
+        while (keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80) --keep;
+    const QByteArray tempBase = folder + '.' + name.left(keep) + '.';
     // A file saved over keeps its permissions (a private picture stays
     // private); a new one gets the usual 0666 less the umask. The temporary
     // file of a replacement starts private and opens up only to the old

@@ -12,6 +12,10 @@ namespace forms {
 // A file saved over keeps its permission bits, and its group where the user
 // may give it; a new file gets 0666 less the umask. The process umask is
 // never touched.
+// A symbolic link is written through, not replaced: the bytes go to the file
+// at the end of its chain of links (created if the link dangles), and the
+// links stay as they are. A folder, a link to one, or a loop of links is
+// refused and nothing is written.
 // Returns an empty string on success, otherwise the reason in Spanish.
 QString WriteFileAtomically(const QString& path, const QByteArray& bytes);
 

@@ -4,12 +4,17 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "fault_injection.h"
 #include "forms/atomic_file.h"
@@ -84,7 +89,8 @@ TEST(AtomicFile, SavingOverAFileKeepsItsPermissions) {
 }
 
 // The group is kept where the user may give it: root may give any group,
-// others a group of their own.
+// others a group of their own. Saved under a link, the file it leads to keeps
+// its group.
 TEST(AtomicFile, SavingOverAFileKeepsItsGroupWhereTheUserMaySetIt) {
     gid_t other = 0;
     if (::geteuid() == 0) {
@@ -101,9 +107,16 @@ TEST(AtomicFile, SavingOverAFileKeepsItsGroupWhereTheUserMaySetIt) {
     MakeFile(path, "antes", 0640);
     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid_t(-1), other), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 02640), 0) << "chown cleared the set-group-id bit";
-    EXPECT_EQ(forms::WriteFileAtomically(path, "despues"), QString());
-    EXPECT_EQ(StatOf(path).st_gid, other);
-    EXPECT_EQ(ModeOf(path), "2640") << "the set-group-id bit outlives the change of group";
+    const QString link = dir.filePath("enlace.bmp");
+    ASSERT_EQ(::symlink("foto.bmp", QFile::encodeName(link).constData()), 0);
+    for (const QString& saved : {path, link}) {
+        SCOPED_TRACE(saved.toStdString());
+        const QByteArray bytes = QFile::encodeName(saved);
+        EXPECT_EQ(forms::WriteFileAtomically(saved, bytes), QString());
+        EXPECT_EQ(ContentOf(path).toStdString(), bytes.toStdString());
+        EXPECT_EQ(StatOf(path).st_gid, other);
+        EXPECT_EQ(ModeOf(path), "2640") << "the set-group-id bit outlives the change of group";
+    }
 }
 
 // A new file gets 0666 less the umask, and the save learns the umask without
@@ -198,6 +211,139 @@ TEST(AtomicFile, RefusedWritesGiveTheSystemsReasonInSpanish) {
         EXPECT_FALSE(error.contains(CLibraryText(row.err), Qt::CaseInsensitive)) << error.toStdString();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{}) << "nothing left behind";
+}
+
+// A save under a symbolic link writes the file the link leads to and leaves
+// the link in place, as editors do: following a chain of links, reading a
+// relative link from its own folder, and creating the missing target of a
+// dangling link. A link to a folder is refused like a folder, a loop of links
+// is refused rather than followed for ever, and a failed write leaves the
+// target as it was. Nothing is left behind in any folder. The temporary file
+// is made beside the target, so a link from another file system (a folder in
+// memory, a stick) can still be saved under.
+TEST(AtomicFile, SavingUnderALinkWritesTheFileItLeadsTo) {
+    struct Link {
+        const char* at;
+        // A leading '@' stands for the test's folder, making the link absolute;
+        // '%' for a folder on another file system.
+        const char* to;
+    };
+    const struct {
+        const char* what;
+        std::vector<const char*> folders;
+        std::vector<const char*> files;  // each holds "antes", with mode 0640
+        std::vector<Link> links;
+        const char* written;  // the file that must hold the new bytes afterwards
+        const char* reason;   // or the reason the save is refused
+        rlim_t limit = RLIM_INFINITY;
+    } rows[] = {
+        {"a link", {"fotos", "trabajo"}, {"fotos/real.bmp"}, {{"trabajo/Imagen.bmp", "../fotos/real.bmp"}},
+         "fotos/real.bmp", nullptr},
+        {"a chain of two links, the second read from its own folder",
+         {"otra", "trabajo"},
+         {"otra/real.bmp"},
+         {{"trabajo/Imagen.bmp", "@/otra/enlace.bmp"}, {"otra/enlace.bmp", "real.bmp"}},
+         "otra/real.bmp",
+         nullptr},
+        {"a dangling link", {"fotos", "trabajo"}, {}, {{"trabajo/Imagen.bmp", "../fotos/nueva.bmp"}},
+         "fotos/nueva.bmp", nullptr},
+        {"a link to a folder", {"fotos", "trabajo"}, {}, {{"trabajo/Imagen.bmp", "../fotos"}}, nullptr,
+         "ya hay una carpeta con ese nombre"},
+        {"a loop of links",
+         {"trabajo"},
+         {},
+         {{"trabajo/Imagen.bmp", "otra.bmp"}, {"trabajo/otra.bmp", "@/trabajo/Imagen.bmp"}},
+         nullptr,
+         "los enlaces simbólicos forman un bucle"},
+        {"a link in a folder on another file system",
+         {"fotos"},
+         {"fotos/real.bmp"},
+         {{"trabajo", "%"}, {"trabajo/Imagen.bmp", "@/fotos/real.bmp"}},
+         "fotos/real.bmp",
+         nullptr},
+        {"a link whose target cannot take the write",
+         {"fotos", "trabajo"},
+         {"fotos/real.bmp"},
+         {{"trabajo/Imagen.bmp", "../fotos/real.bmp"}},
+         nullptr,
+         "el archivo supera el tamaño máximo permitido",
+         4096},
+    };
+    const UmaskGuard umask(022);
+    const QByteArray bytes(8192, 'x');
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir dir;
+        QDir root(dir.path());
+        std::optional<QTemporaryDir> elsewhere;
+        QString elsewhereAt;
+        bool tried = true;
+        QStringList expected;
+        for (const char* folder : row.folders) {
+            ASSERT_TRUE(root.mkpath(folder));
+            expected << folder;
+        }
+        for (const char* file : row.files) {
+            MakeFile(root.filePath(file), "antes", 0640);
+            expected << file;
+        }
+        for (const Link& link : row.links) {
+            QByteArray to(link.to);
+            if (to.startsWith('@')) to = QFile::encodeName(dir.path()) + to.mid(1);
+            if (to == "%") {
+                elsewhere.emplace(QStringLiteral("/dev/shm/zelmor-XXXXXX"));
+                tried = elsewhere->isValid() && StatOf(elsewhere->path()).st_dev != StatOf(dir.path()).st_dev;
+                if (!tried) break;
+                to = QFile::encodeName(elsewhere->path());
+                elsewhereAt = QString::fromUtf8(link.at);
+            }
+            ASSERT_EQ(::symlink(to.constData(), QFile::encodeName(root.filePath(link.at)).constData()), 0);
+            expected << link.at;
+        }
+        if (!tried) {
+            std::printf("no second file system in /dev/shm: \"%s\" not tried\n", row.what);
+            continue;
+        }
+        if (row.written && !expected.contains(row.written)) expected << row.written;
+
+        QString error;
+        {
+            testsupport::FileSizeLimit limit(row.limit);
+            error = forms::WriteFileAtomically(root.filePath("trabajo/Imagen.bmp"), bytes);
+        }
+        if (row.reason) {
+            EXPECT_TRUE(error.endsWith(QStringLiteral(": %1.").arg(QString::fromUtf8(row.reason))))
+                << error.toStdString();
+        } else {
+            EXPECT_EQ(error, QString());
+        }
+        for (const Link& link : row.links) {
+            const QFileInfo info(root.filePath(link.at));
+            EXPECT_TRUE(info.isSymLink()) << link.at << " is no longer a link";
+        }
+        for (const char* file : row.files) {
+            if (row.written && QByteArray(file) == row.written) continue;
+            EXPECT_EQ(ContentOf(root.filePath(file)), "antes") << file;
+            EXPECT_EQ(ModeOf(root.filePath(file)), "640") << file;
+        }
+        if (row.written) {
+            EXPECT_EQ(ContentOf(root.filePath(row.written)), bytes) << row.written;
+            EXPECT_EQ(ModeOf(root.filePath(row.written)), row.files.empty() ? "644" : "640") << row.written;
+        }
+        QStringList found;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) found << root.relativeFilePath(it.next());
+        if (elsewhere) {
+            for (const QString& name : QDir(elsewhere->path()).entryList(QDir::AllEntries | QDir::Hidden |
+                                                                         QDir::NoDotAndDotDot | QDir::System))
+                found << elsewhereAt + u'/' + name;
+        }
+        found.sort();
+        expected.sort();
+        EXPECT_EQ(found.join(u' ').toStdString(), expected.join(u' ').toStdString())
+            << "a temporary file was left behind, or a file was made in the wrong folder";
+    }
 }
 
 TEST(SystemReason, CommonCodesHaveTheirOwnReasonAndRareOnesAGeneralOne) {
