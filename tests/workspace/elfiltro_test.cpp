@@ -1,7 +1,9 @@
 // ElFiltro and the "Filtro" button that shows it.
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +34,21 @@ QStringList Texts(QWidget* dialog) {
 
 void Type(QWidget* dialog, const char* box, const QString& text) {
     Find<QLineEdit>(*dialog, box)->setText(text);
+}
+
+// Answers and records every message box shown over `dialog` while it lives,
+// so that a box nobody expected fails the test instead of waiting forever.
+std::shared_ptr<QStringList> MessagesOver(QWidget* dialog) {
+    auto texts = std::make_shared<QStringList>();
+    auto* timer = new QTimer(dialog);
+    QObject::connect(timer, &QTimer::timeout, timer, [texts] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            *texts << box->text();
+            box->accept();
+        }
+    });
+    timer->start(5);
+    return texts;
 }
 
 // Form1 with a picture whose filtered result differs from it, and a press of
@@ -225,10 +242,12 @@ TEST(ElFiltro, AcceptedValuesShowInTheirShortestFormNextTime) {
 
 // "&Aceptar" with nothing changed keeps every coefficient, also those whose
 // text is hardest to write: just below a power of two the locale's own
-// rounding of the float's double named the neighbouring float.
+// rounding of the float's double named the neighbouring float; and in the
+// locales whose digits, signs and exponents Qt does not read back.
 TEST(ElFiltro, AcceptingUnchangedKeepsEveryCoefficient) {
     LocaleGuard guard;
-    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Spanish, QLocale::Spain)}) {
+    for (const char* name : {"C", "es_ES", "ar_EG", "he_IL", "fa_IR", "sv_SE"}) {
+        const QLocale locale(QString::fromLatin1(name));
         SCOPED_TRACE(locale.name().toStdString());
         QLocale::setDefault(locale);
         FiltroForm f;
@@ -237,7 +256,14 @@ TEST(ElFiltro, AcceptingUnchangedKeepsEveryCoefficient) {
         Coef21 = 0.1f, Coef22 = 1.0f / 3.0f, Coef23 = std::numeric_limits<float>::max();
         Coef31 = std::numeric_limits<float>::denorm_min(), Coef32 = 16777216.0f, Coef33 = -1e-5f;
         const std::array<float, 9> before = Coefficients();
-        ASSERT_TRUE(f.PressFiltro([](QWidget* d) { QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton); }));
+        QStringList messages;
+        ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
+            const auto seen = MessagesOver(d);
+            QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton);
+            messages = *seen;
+            if (d->isVisible()) d->close();
+        }));
+        EXPECT_EQ(messages, QStringList());
         EXPECT_EQ(Module1::FilterAccepted, -1);
         EXPECT_EQ(Coefficients(), before);
     }
