@@ -253,6 +253,7 @@ QString FloatToText(float value) {
 
 FloatText TextToFloat(const QString& text, float& value) {
     const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return FloatText::Empty;
     const std::string number = CForm(trimmed, UserLocale());
     if (number.empty()) return FloatText::NotANumber;
     // One rounding, from the text's own digits to the nearest float.

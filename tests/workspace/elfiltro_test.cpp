@@ -287,26 +287,37 @@ TEST(ElFiltro, CommaLocaleReadsCommaDecimals) {
 // stays open with the focus there.
 TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
     LocaleGuard guard;
+    const QString where = QStringLiteral("El coeficiente de la fila 2, columna 2 ");
+    // A long text is quoted up to its 32nd character as the reader sees it.
+    const QString x31 = QString(31, u'x');
+    const QString accented = QStringLiteral("e\u0301");  // é as e and a combining accent
+    const QString smile = QStringLiteral("\U0001F600");   // a surrogate pair
     const struct {
         QLocale locale;
-        const char* typed;
-        const char* message;
+        QString typed;
+        QString message;
     } rows[] = {
-        {QLocale::c(), "", "El coeficiente de la fila 2, columna 2 no es un número: «»."},
-        {QLocale::c(), "abc", "El coeficiente de la fila 2, columna 2 no es un número: «abc»."},
-        {QLocale::c(), "nan", "El coeficiente de la fila 2, columna 2 no es un número: «nan»."},
+        {QLocale::c(), "", where + "está vacío."},
+        {QLocale::c(), "   ", where + "está vacío."},
+        {QLocale::c(), "abc", where + "no es un número: «abc»."},
+        {QLocale::c(), "nan", where + "no es un número: «nan»."},
+        {QLocale::c(), x31 + "y", where + "no es un número: «" + x31 + "y»."},
+        {QLocale::c(), x31 + "yz", where + "no es un número: «" + x31 + "y…»."},
+        {QLocale::c(), x31 + accented + "z", where + "no es un número: «" + x31 + accented + "…»."},
+        {QLocale::c(), x31 + smile + smile, where + "no es un número: «" + x31 + smile + "…»."},
+        {QLocale::c(), accented.repeated(1000), where + "no es un número: «" + accented.repeated(32) + "…»."},
         {QLocale::c(), "1e40",
-         "El coeficiente de la fila 2, columna 2 es un número demasiado grande: «1e40». "
-         "Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
+         where + "es un número demasiado grande: «1e40». Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
         {QLocale::c(), "-1e400",
-         "El coeficiente de la fila 2, columna 2 es un número demasiado grande: «-1e400». "
-         "Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
+         where + "es un número demasiado grande: «-1e400». Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
+        {QLocale::c(), "1" + QString(40, u'0'),
+         where + "es un número demasiado grande: «1" + QString(31, u'0') +
+             "…». Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
         {QLocale(QLocale::Spanish, QLocale::Spain), "1e39",
-         "El coeficiente de la fila 2, columna 2 es un número demasiado grande: «1e39». "
-         "Un coeficiente va de -3,4028235E+38 a 3,4028235E+38."},
+         where + "es un número demasiado grande: «1e39». Un coeficiente va de -3,4028235E+38 a 3,4028235E+38."},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.locale.name().toStdString() << " " << row.typed);
+        SCOPED_TRACE(testing::Message() << row.locale.name().toStdString() << " " << row.typed.toStdString());
         QLocale::setDefault(row.locale);
         FiltroForm f;
         std::shared_ptr<testsupport::SeenBox> box;
@@ -315,7 +326,7 @@ TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
         int16_t flagDuringDialog = 1;
         ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
             for (int i = 0; i < 9; ++i) Type(d, kBoxes[i], QString::number(i + 1));
-            Type(d, "Text22", QString::fromUtf8(row.typed));
+            Type(d, "Text22", row.typed);
             box = testsupport::AcceptNextMessageBox();
             QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton);
             open = d->isVisible();
@@ -329,7 +340,7 @@ TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
         ASSERT_EQ(box->count, 1);
         EXPECT_EQ(box->icon, QMessageBox::Critical);
         EXPECT_EQ(box->title, "coeficientes del filtro");
-        EXPECT_EQ(box->text, QString::fromUtf8(row.message));
+        EXPECT_EQ(box->text, row.message);
         // Read row by row: the first row and Text21 are stored, the rest not.
         EXPECT_EQ(duringDialog, (std::array<float, 9>{1, 2, 3, 4, 0.5f, 0.125f, 0, 0.125f, 0}));
         EXPECT_EQ(flagDuringDialog, 0);

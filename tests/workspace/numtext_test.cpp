@@ -149,23 +149,29 @@ TEST(NumberText, ReadsOnlyFiniteFloats) {
         FloatText result;
         float value;
     } rows[] = {
-        {"C", "0.25", FloatText::Ok, 0.25f},     {"C", " -3 ", FloatText::Ok, -3.0f},
-        {"C", "1e-50", FloatText::Ok, 0.0f},     {"C", "3.4e38", FloatText::Ok, 3.4e38f},
-        {"C", "", FloatText::NotANumber, 0},     {"C", "abc", FloatText::NotANumber, 0},
-        {"C", "nan", FloatText::NotANumber, 0},  {"C", "inf", FloatText::NotANumber, 0},
-        {"C", "-inf", FloatText::NotANumber, 0}, {"C", "1.5.2", FloatText::NotANumber, 0},
-        {"C", "1e", FloatText::NotANumber, 0},   {"C", "1e40x", FloatText::NotANumber, 0},
-        {"C", "1,2,3", FloatText::NotANumber, 0}, {"C", "1e-400", FloatText::Ok, 0.0f},
-        // The plain forms anyone types, in locales that write other symbols.
-        {"sv_SE", "-1,5", FloatText::Ok, -1.5f}, {"sv_SE", "1e-05", FloatText::Ok, 1e-05f},
-        {"lt_LT", "2E+07", FloatText::Ok, 2e+07f}, {"ar_EG", "\u0661\u066c\u0662\u0663\u0664\u066b\u0665", FloatText::Ok, 1234.5f},
-        {"ar_EG", "1e-05", FloatText::Ok, 1e-05f}, {"he_IL", "\u200e-1", FloatText::Ok, -1.0f},
-        {"es_ES", "0,5", FloatText::Ok, 0.5f},   {"sv_SE", "1,2,3", FloatText::NotANumber, 0},
-        {"ar_EG", "nan", FloatText::NotANumber, 0}, {"fa_IR", "2\u00d710^5", FloatText::Ok, 2e5f},
+        {"C", "0.25", FloatText::Ok, 0.25f},      {"C", " -3 ", FloatText::Ok, -3.0f},
+        {"C", "1e-50", FloatText::Ok, 0.0f},      {"C", "3.4e38", FloatText::Ok, 3.4e38f},
+        {"C", "1e-400", FloatText::Ok, 0.0f},     {"C", "", FloatText::Empty, 0},
+        {"C", " \t\u00a0", FloatText::Empty, 0}, {"C", "abc", FloatText::NotANumber, 0},
+        {"C", "nan", FloatText::NotANumber, 0},   {"C", "inf", FloatText::NotANumber, 0},
+        {"C", "-inf", FloatText::NotANumber, 0},  {"C", "1.5.2", FloatText::NotANumber, 0},
+        {"C", "1e", FloatText::NotANumber, 0},    {"C", "1e40x", FloatText::NotANumber, 0},
+        {"C", "1,2,3", FloatText::NotANumber, 0}, {"sv_SE", "1,2,3", FloatText::NotANumber, 0},
+        {"ar_EG", "nan", FloatText::NotANumber, 0},
+        // The locale's own symbols typed, and the plain forms anyone types in
+        // locales that write others.
+        {"ar_EG", "\u0661\u066c\u0662\u0663\u0664\u066b\u0665", FloatText::Ok, 1234.5f},  // ١٬٢٣٤٫٥
+        {"ar_EG", "1e-05", FloatText::Ok, 1e-05f},
+        {"he_IL", "\u200e-1", FloatText::Ok, -1.0f},
+        {"fa_IR", "2\u00d710^5", FloatText::Ok, 2e5f},
+        {"sv_SE", "-1,5", FloatText::Ok, -1.5f},
+        {"sv_SE", "1e-05", FloatText::Ok, 1e-05f},
+        {"lt_LT", "2E+07", FloatText::Ok, 2e+07f},
+        {"es_ES", "0,5", FloatText::Ok, 0.5f},
         // Numbers, but beyond a float.
-        {"C", "1e39", FloatText::TooLarge, 0},   {"C", "1e40", FloatText::TooLarge, 0},
-        {"C", "-1e40", FloatText::TooLarge, 0},  {"C", "1e400", FloatText::TooLarge, 0},
-        {"C", "-1e400", FloatText::TooLarge, 0}, {"es_ES", "1,5E40", FloatText::TooLarge, 0},
+        {"C", "1e39", FloatText::TooLarge, 0},    {"C", "1e40", FloatText::TooLarge, 0},
+        {"C", "-1e40", FloatText::TooLarge, 0},   {"C", "1e400", FloatText::TooLarge, 0},
+        {"C", "-1e400", FloatText::TooLarge, 0},  {"es_ES", "1,5E40", FloatText::TooLarge, 0},
         {"de_DE", "-2,5e39", FloatText::TooLarge, 0},
     };
     for (const auto& row : rows) {
