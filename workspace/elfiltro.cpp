@@ -3,11 +3,30 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <limits>
 
 #include "forms/msgbox.h"
 #include "module1.h"
 #include "numtext.h"
+
+namespace {
+
+// A box's text as a message quotes it: whole, or its first characters and an
+// ellipsis when it is long, so that the message stays readable and both
+// quotes stay in it. The cut falls between characters as the reader sees
+// them: a letter keeps its accents, a surrogate pair or an emoji stays whole.
+QString Quoted(const QString& typed) {
+    constexpr int kShown = 32;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, typed);
+    for (int shown = 0; shown < kShown; ++shown)
+        if (characters.toNextBoundary() < 0) return QStringLiteral("«%1»").arg(typed);
+    const qsizetype cut = characters.position();
+    if (cut == typed.size()) return QStringLiteral("«%1»").arg(typed);
+    return QStringLiteral("«%1…»").arg(typed.left(cut));
+}
+
+}  // namespace
 
 ElFiltro::ElFiltro(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ElFiltro"));
@@ -59,13 +78,22 @@ void ElFiltro::Command1_Click() {
         const workspace::FloatText read = workspace::TextToFloat(box.edit->text(), value);
         if (read != workspace::FloatText::Ok) {
             const QString where = QStringLiteral("El coeficiente de la fila %1, columna %2").arg(box.row).arg(box.column);
-            const QString typed = box.edit->text();
+            const QString typed = Quoted(box.edit->text());
             const float most = std::numeric_limits<float>::max();
-            forms::MsgBox(read == workspace::FloatText::TooLarge
-                              ? QStringLiteral("%1 es un número demasiado grande: «%2». Un coeficiente va de %3 a %4.")
-                                    .arg(where, typed, workspace::FloatToText(-most), workspace::FloatToText(most))
-                              : QStringLiteral("%1 no es un número: «%2».").arg(where, typed),
-                          forms::vbCritical, windowTitle());
+            QString message;
+            switch (read) {
+            case workspace::FloatText::Empty:
+                message = QStringLiteral("%1 está vacío.").arg(where);
+                break;
+            case workspace::FloatText::TooLarge:
+                message = QStringLiteral("%1 es un número demasiado grande: %2. Un coeficiente va de %3 a %4.")
+                              .arg(where, typed, workspace::FloatToText(-most), workspace::FloatToText(most));
+                break;
+            default:
+                message = QStringLiteral("%1 no es un número: %2.").arg(where, typed);
+                break;
+            }
+            forms::MsgBox(message, forms::vbCritical, windowTitle());
             box.edit->setFocus();
             box.edit->selectAll();
             return;

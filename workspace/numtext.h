@@ -14,15 +14,20 @@ namespace workspace {
 // locale's exponent symbol ("1E+07" in Spanish) and at least two digits.
 QString FloatToText(float value);
 
-enum class FloatText { Ok, NotANumber, TooLarge };
+enum class FloatText { Ok, Empty, NotANumber, TooLarge };
 
 // Reads a 32-bit float: the float nearest the text's value, ties to even,
 // rounded once. Ok only when the whole text (surrounding blanks aside) is a
-// number whose float is finite; empty, "abc", "nan" and "inf" are
-// NotANumber, a number beyond float ("1e39", "-1e40", "1e400") TooLarge, and
-// `value` is then left as it was. Group separators are read where the locale
-// puts them. A number too small for a float reads 0, with its sign (one
-// beyond even a double, "1e-400", Qt does not read: NotANumber).
+// number whose float is finite; a text of blanks or nothing is Empty, "abc",
+// "nan" and "inf" are NotANumber, a number beyond float ("1e39", "-1e40",
+// "1e400") TooLarge, and `value` is then left as it was. Whatever
+// FloatToText writes in a locale reads back in it: its digits, its signs
+// with or without the direction marks around them, its decimal mark and
+// exponent symbol ("−1,5×10^−05" in Swedish, Arabic-Indic digits and "اس" in
+// Egyptian Arabic). So do the plain forms anyone types: ASCII digits, "-",
+// "e" ("1e-05" in any locale). Group separators are read where the locale
+// puts them. A number too small for a float ("1e-50", "-1e-400") reads 0,
+// with its sign.
 FloatText TextToFloat(const QString& text, float& value);
 
 }  // namespace workspace

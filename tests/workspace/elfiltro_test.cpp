@@ -1,7 +1,9 @@
 // ElFiltro and the "Filtro" button that shows it.
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +34,21 @@ QStringList Texts(QWidget* dialog) {
 
 void Type(QWidget* dialog, const char* box, const QString& text) {
     Find<QLineEdit>(*dialog, box)->setText(text);
+}
+
+// Answers and records every message box shown over `dialog` while it lives,
+// so that a box nobody expected fails the test instead of waiting forever.
+std::shared_ptr<QStringList> MessagesOver(QWidget* dialog) {
+    auto texts = std::make_shared<QStringList>();
+    auto* timer = new QTimer(dialog);
+    QObject::connect(timer, &QTimer::timeout, timer, [texts] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            *texts << box->text();
+            box->accept();
+        }
+    });
+    timer->start(5);
+    return texts;
 }
 
 // Form1 with a picture whose filtered result differs from it, and a press of
@@ -225,10 +242,12 @@ TEST(ElFiltro, AcceptedValuesShowInTheirShortestFormNextTime) {
 
 // "&Aceptar" with nothing changed keeps every coefficient, also those whose
 // text is hardest to write: just below a power of two the locale's own
-// rounding of the float's double named the neighbouring float.
+// rounding of the float's double named the neighbouring float; and in the
+// locales whose digits, signs and exponents Qt does not read back.
 TEST(ElFiltro, AcceptingUnchangedKeepsEveryCoefficient) {
     LocaleGuard guard;
-    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Spanish, QLocale::Spain)}) {
+    for (const char* name : {"C", "es_ES", "ar_EG", "he_IL", "fa_IR", "sv_SE"}) {
+        const QLocale locale(QString::fromLatin1(name));
         SCOPED_TRACE(locale.name().toStdString());
         QLocale::setDefault(locale);
         FiltroForm f;
@@ -237,7 +256,14 @@ TEST(ElFiltro, AcceptingUnchangedKeepsEveryCoefficient) {
         Coef21 = 0.1f, Coef22 = 1.0f / 3.0f, Coef23 = std::numeric_limits<float>::max();
         Coef31 = std::numeric_limits<float>::denorm_min(), Coef32 = 16777216.0f, Coef33 = -1e-5f;
         const std::array<float, 9> before = Coefficients();
-        ASSERT_TRUE(f.PressFiltro([](QWidget* d) { QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton); }));
+        QStringList messages;
+        ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
+            const auto seen = MessagesOver(d);
+            QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton);
+            messages = *seen;
+            if (d->isVisible()) d->close();
+        }));
+        EXPECT_EQ(messages, QStringList());
         EXPECT_EQ(Module1::FilterAccepted, -1);
         EXPECT_EQ(Coefficients(), before);
     }
@@ -261,26 +287,37 @@ TEST(ElFiltro, CommaLocaleReadsCommaDecimals) {
 // stays open with the focus there.
 TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
     LocaleGuard guard;
+    const QString where = QStringLiteral("El coeficiente de la fila 2, columna 2 ");
+    // A long text is quoted up to its 32nd character as the reader sees it.
+    const QString x31 = QString(31, u'x');
+    const QString accented = QStringLiteral("e\u0301");  // é as e and a combining accent
+    const QString smile = QStringLiteral("\U0001F600");   // a surrogate pair
     const struct {
         QLocale locale;
-        const char* typed;
-        const char* message;
+        QString typed;
+        QString message;
     } rows[] = {
-        {QLocale::c(), "", "El coeficiente de la fila 2, columna 2 no es un número: «»."},
-        {QLocale::c(), "abc", "El coeficiente de la fila 2, columna 2 no es un número: «abc»."},
-        {QLocale::c(), "nan", "El coeficiente de la fila 2, columna 2 no es un número: «nan»."},
+        {QLocale::c(), "", where + "está vacío."},
+        {QLocale::c(), "   ", where + "está vacío."},
+        {QLocale::c(), "abc", where + "no es un número: «abc»."},
+        {QLocale::c(), "nan", where + "no es un número: «nan»."},
+        {QLocale::c(), x31 + "y", where + "no es un número: «" + x31 + "y»."},
+        {QLocale::c(), x31 + "yz", where + "no es un número: «" + x31 + "y…»."},
+        {QLocale::c(), x31 + accented + "z", where + "no es un número: «" + x31 + accented + "…»."},
+        {QLocale::c(), x31 + smile + smile, where + "no es un número: «" + x31 + smile + "…»."},
+        {QLocale::c(), accented.repeated(1000), where + "no es un número: «" + accented.repeated(32) + "…»."},
         {QLocale::c(), "1e40",
-         "El coeficiente de la fila 2, columna 2 es un número demasiado grande: «1e40». "
-         "Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
+         where + "es un número demasiado grande: «1e40». Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
         {QLocale::c(), "-1e400",
-         "El coeficiente de la fila 2, columna 2 es un número demasiado grande: «-1e400». "
-         "Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
+         where + "es un número demasiado grande: «-1e400». Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
+        {QLocale::c(), "1" + QString(40, u'0'),
+         where + "es un número demasiado grande: «1" + QString(31, u'0') +
+             "…». Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
         {QLocale(QLocale::Spanish, QLocale::Spain), "1e39",
-         "El coeficiente de la fila 2, columna 2 es un número demasiado grande: «1e39». "
-         "Un coeficiente va de -3,4028235E+38 a 3,4028235E+38."},
+         where + "es un número demasiado grande: «1e39». Un coeficiente va de -3,4028235E+38 a 3,4028235E+38."},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.locale.name().toStdString() << " " << row.typed);
+        SCOPED_TRACE(testing::Message() << row.locale.name().toStdString() << " " << row.typed.toStdString());
         QLocale::setDefault(row.locale);
         FiltroForm f;
         std::shared_ptr<testsupport::SeenBox> box;
@@ -289,7 +326,7 @@ TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
         int16_t flagDuringDialog = 1;
         ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
             for (int i = 0; i < 9; ++i) Type(d, kBoxes[i], QString::number(i + 1));
-            Type(d, "Text22", QString::fromUtf8(row.typed));
+            Type(d, "Text22", row.typed);
             box = testsupport::AcceptNextMessageBox();
             QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton);
             open = d->isVisible();
@@ -303,7 +340,7 @@ TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
         ASSERT_EQ(box->count, 1);
         EXPECT_EQ(box->icon, QMessageBox::Critical);
         EXPECT_EQ(box->title, "coeficientes del filtro");
-        EXPECT_EQ(box->text, QString::fromUtf8(row.message));
+        EXPECT_EQ(box->text, row.message);
         // Read row by row: the first row and Text21 are stored, the rest not.
         EXPECT_EQ(duringDialog, (std::array<float, 9>{1, 2, 3, 4, 0.5f, 0.125f, 0, 0.125f, 0}));
         EXPECT_EQ(flagDuringDialog, 0);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <limits>
 
@@ -85,6 +87,49 @@ TEST(NumberText, ShownTextReadsBackAsTheSameFloat) {
     }
 }
 
+// What a locale shows reads back in it, bit for bit, whatever its symbols:
+// Arabic-Indic digits, decimal mark and "اس" exponent with U+061C marks
+// around the signs (ar_EG); a minus after a U+200E mark (he_IL); Persian
+// digits and "×۱۰^" (fa_IR); U+2212 and "×10^" (sv_SE, lt_LT).
+TEST(NumberText, ShownTextReadsBackInEveryLocale) {
+    LocaleGuard guard;
+    const float values[] = {-2.5f, -1e-40f, 1e-05f, 1e+07f, std::numeric_limits<float>::max()};
+    for (const char* name : {"ar_EG", "he_IL", "fa_IR", "sv_SE", "lt_LT", "es_ES", "C"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        for (const float value : values) {
+            const QString text = FloatToText(value);
+            float back = 42;
+            EXPECT_EQ(TextToFloat(text, back), FloatText::Ok) << name << " \"" << text.toStdString() << "\"";
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(value))
+                << name << " " << std::hexfloat << value << " shows \"" << text.toStdString() << "\", read back as "
+                << back;
+        }
+    }
+}
+
+TEST(NumberText, ShownTextReadsBackInAllOfQtsLocales) {
+    LocaleGuard guard;
+    const float values[] = {-2.5f,   -1e-40f, 1e-05f, 1e+07f, std::numeric_limits<float>::max(),
+                            0.125f, std::nextafter(std::ldexp(1.0f, 87), 0.0f)};
+    int failing = 0;
+    for (const QLocale& locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        QLocale::setDefault(locale);
+        for (const float value : values) {
+            const QString text = FloatToText(value);
+            float back = 42;
+            if (TextToFloat(text, back) == FloatText::Ok &&
+                std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(value))
+                continue;
+            if (++failing <= 10)
+                ADD_FAILURE() << locale.name().toStdString() << " " << std::hexfloat << value << " shows \""
+                              << text.toStdString() << "\", read back as " << back;
+            break;
+        }
+    }
+    EXPECT_EQ(failing, 0) << "locales whose shown text does not read back";
+}
+
 TEST(NumberText, CommaLocaleWritesAndReadsCommas) {
     LocaleGuard guard;
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
@@ -104,16 +149,29 @@ TEST(NumberText, ReadsOnlyFiniteFloats) {
         FloatText result;
         float value;
     } rows[] = {
-        {"C", "0.25", FloatText::Ok, 0.25f},     {"C", " -3 ", FloatText::Ok, -3.0f},
-        {"C", "1e-50", FloatText::Ok, 0.0f},     {"C", "3.4e38", FloatText::Ok, 3.4e38f},
-        {"C", "", FloatText::NotANumber, 0},     {"C", "abc", FloatText::NotANumber, 0},
-        {"C", "nan", FloatText::NotANumber, 0},  {"C", "inf", FloatText::NotANumber, 0},
-        {"C", "-inf", FloatText::NotANumber, 0}, {"C", "1.5.2", FloatText::NotANumber, 0},
-        {"C", "1e", FloatText::NotANumber, 0},   {"C", "1e40x", FloatText::NotANumber, 0},
-        // Numbers, but beyond a float: past a double too, Qt reads no value.
-        {"C", "1e39", FloatText::TooLarge, 0},   {"C", "1e40", FloatText::TooLarge, 0},
-        {"C", "-1e40", FloatText::TooLarge, 0},  {"C", "1e400", FloatText::TooLarge, 0},
-        {"C", "-1e400", FloatText::TooLarge, 0}, {"es_ES", "1,5E40", FloatText::TooLarge, 0},
+        {"C", "0.25", FloatText::Ok, 0.25f},      {"C", " -3 ", FloatText::Ok, -3.0f},
+        {"C", "1e-50", FloatText::Ok, 0.0f},      {"C", "3.4e38", FloatText::Ok, 3.4e38f},
+        {"C", "1e-400", FloatText::Ok, 0.0f},     {"C", "", FloatText::Empty, 0},
+        {"C", " \t\u00a0", FloatText::Empty, 0}, {"C", "abc", FloatText::NotANumber, 0},
+        {"C", "nan", FloatText::NotANumber, 0},   {"C", "inf", FloatText::NotANumber, 0},
+        {"C", "-inf", FloatText::NotANumber, 0},  {"C", "1.5.2", FloatText::NotANumber, 0},
+        {"C", "1e", FloatText::NotANumber, 0},    {"C", "1e40x", FloatText::NotANumber, 0},
+        {"C", "1,2,3", FloatText::NotANumber, 0}, {"sv_SE", "1,2,3", FloatText::NotANumber, 0},
+        {"ar_EG", "nan", FloatText::NotANumber, 0},
+        // The locale's own symbols typed, and the plain forms anyone types in
+        // locales that write others.
+        {"ar_EG", "\u0661\u066c\u0662\u0663\u0664\u066b\u0665", FloatText::Ok, 1234.5f},  // ١٬٢٣٤٫٥
+        {"ar_EG", "1e-05", FloatText::Ok, 1e-05f},
+        {"he_IL", "\u200e-1", FloatText::Ok, -1.0f},
+        {"fa_IR", "2\u00d710^5", FloatText::Ok, 2e5f},
+        {"sv_SE", "-1,5", FloatText::Ok, -1.5f},
+        {"sv_SE", "1e-05", FloatText::Ok, 1e-05f},
+        {"lt_LT", "2E+07", FloatText::Ok, 2e+07f},
+        {"es_ES", "0,5", FloatText::Ok, 0.5f},
+        // Numbers, but beyond a float.
+        {"C", "1e39", FloatText::TooLarge, 0},    {"C", "1e40", FloatText::TooLarge, 0},
+        {"C", "-1e40", FloatText::TooLarge, 0},   {"C", "1e400", FloatText::TooLarge, 0},
+        {"C", "-1e400", FloatText::TooLarge, 0},  {"es_ES", "1,5E40", FloatText::TooLarge, 0},
         {"de_DE", "-2,5e39", FloatText::TooLarge, 0},
     };
     for (const auto& row : rows) {
@@ -167,13 +225,16 @@ TEST(NumberText, ReadsTheTextsValueInOneRounding) {
     }
 }
 
+// Too small for a float, or even for a double: zero, with the text's sign.
 TEST(NumberText, TooSmallForAFloatReadsZeroWithItsSign) {
     LocaleGuard guard;
     QLocale::setDefault(QLocale::c());
-    float value = 42;
-    ASSERT_EQ(TextToFloat("-1e-50", value), FloatText::Ok);
-    EXPECT_EQ(value, 0.0f);
-    EXPECT_TRUE(std::signbit(value));
+    for (const char* text : {"1e-50", "-1e-50", "1e-400", "-1e-400", "-0.0000001e-99999999999999999999"}) {
+        float value = 42;
+        ASSERT_EQ(TextToFloat(text, value), FloatText::Ok) << text;
+        EXPECT_EQ(value, 0.0f) << text;
+        EXPECT_EQ(std::signbit(value), text[0] == '-') << text;
+    }
 }
 
 }  // namespace
