@@ -233,11 +233,17 @@ TEST(ElFiltro, AcceptedValuesShowInTheirShortestFormNextTime) {
         QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton);
     }));
     QStringList shown;
+    QList<int> cursors;
     ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
         shown = Texts(d);
+        // Text11 opens with the focus, and Qt selects a focused box's text.
+        for (const char* name : kBoxes)
+            if (QLatin1String(name) != QLatin1String("Text11")) cursors << Find<QLineEdit>(*d, name)->cursorPosition();
         d->close();
     }));
     EXPECT_EQ(shown, (QStringList{"0", "0.125", "-1e-05", "0.125", "1", "0.125", "0", "0.1", "0"}));
+    // Each box shows its text from the start: "-1e-05" is wider than its box.
+    EXPECT_EQ(cursors, QList<int>(8, 0));
 }
 
 // "&Aceptar" with nothing changed keeps every coefficient, also those whose
