@@ -82,12 +82,11 @@ Camara::Camara(QWidget* parent) : QDialog(parent) {
     // Capture windows made with this window as parent go into its client area.
     setProperty("clientArea", QVariant::fromValue<QWidget*>(client_));
 
-
-    const QPixmap pointer(QStringLiteral(":/camara/pointer.png"));
-    if (!pointer.isNull()) client_->setCursor(QCursor(pointer));
-
     BuildControls();
     BuildMenu();
+
+    const QPixmap pointer(QStringLiteral(":/camara/pointer.png"));
+    if (!pointer.isNull()) forms::SetAreaPointer(client_, QCursor(pointer, pointer.width() / 2, pointer.height() / 2));
 }
 
 Camara::~Camara() = default;

@@ -156,6 +156,51 @@ TEST_F(CamaraTest, ArchivoShowsItsLeadingSeparatorAboveSalir) {
     archivo->close();
 }
 
+// The window's own pointer shows over its surface and nowhere else: every
+// control, the capture window (but for the sizing pointers over its frame) and
+// the menu bar show the standard arrow, also after the mouse has moved over
+// them. A widget shows the pointer of its nearest ancestor that sets one.
+TEST_F(CamaraTest, ItsPointerShowsOverItsSurfaceOnly) {
+    auto cam = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(cam.get()));
+    QWidget* surface = cam->ClientArea();
+    auto* capture = qobject_cast<vfw::CaptureWindow*>(win32::WindowFromHandle(MemCap::hCapWnd));
+    ASSERT_NE(capture, nullptr);
+    const auto shape = [](QWidget* w) { return w->cursor().shape(); };
+
+    const QImage pointer = QPixmap(QStringLiteral(":/camara/pointer.png")).toImage();
+    for (QPoint bare : {QPoint(10, 450), QPoint(40, 200), QPoint(500, 300)}) {
+        QWidget* under = QApplication::widgetAt(surface->mapToGlobal(bare));
+        EXPECT_EQ(under, surface) << bare.x() << "," << bare.y();
+        if (!under) continue;
+        EXPECT_EQ(shape(under), Qt::BitmapCursor);
+        EXPECT_EQ(under->cursor().pixmap().toImage().convertToFormat(pointer.format()), pointer);
+    }
+
+    QList<QWidget*> controls = surface->findChildren<QWidget*>();
+    controls << cam->findChild<QMenuBar*>();
+    EXPECT_TRUE(controls.contains(capture));
+    for (QWidget* w : controls) {
+        if (!w->isVisible()) continue;  // popup menus show their own arrow when they open
+        EXPECT_EQ(shape(w), Qt::ArrowCursor) << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+
+    // The capture window shows the sizing pointers over its frame and, once
+    // the mouse has left the frame, the arrow again, over its title bar and
+    // its picture alike.
+    const QPoint frame = capture->mapTo(cam.get(), QPoint(capture->width() - 1, capture->height() / 2));
+    const QPoint title = capture->mapTo(cam.get(), QPoint(capture->width() / 2, 10));
+    const QPoint picture = capture->mapTo(cam.get(), capture->rect().center());
+    QTest::mouseMove(cam->windowHandle(), frame);
+    EXPECT_EQ(shape(capture), Qt::SizeHorCursor);
+    for (QPoint p : {title, picture}) {
+        QTest::mouseMove(cam->windowHandle(), frame);
+        QTest::mouseMove(cam->windowHandle(), p);
+        EXPECT_EQ(QApplication::widgetAt(cam->mapToGlobal(p)), capture);
+        EXPECT_EQ(shape(capture), Qt::ArrowCursor) << p.x() << "," << p.y();
+    }
+}
+
 TEST_F(CamaraTest, OpensWithTheFocusOnInicioAndEscClosesNothing) {
     auto cam = Open();
     cam->activateWindow();
