@@ -13,6 +13,7 @@
 
 #include "avicap.h"
 #include "forms/clipboard.h"
+#include "forms/error.h"
 #include "forms/formarea.h"
 #include "forms/imagecontrol.h"
 #include "forms/msgbox.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr uint32_t kCaptureWindowStyle = 0x50C40000;
 
 QString Describe(const std::exception& e) {
+    if (auto* error = dynamic_cast<const forms::Error*>(&e)) return error->Description();
     if (dynamic_cast<const std::bad_alloc*>(&e)) return QStringLiteral("Memoria insuficiente.");
     return QString::fromLocal8Bit(e.what());
 }
@@ -80,12 +82,11 @@ Camara::Camara(QWidget* parent) : QDialog(parent) {
     // Capture windows made with this window as parent go into its client area.
     setProperty("clientArea", QVariant::fromValue<QWidget*>(client_));
 
-
-    const QPixmap pointer(QStringLiteral(":/camara/pointer.png"));
-    if (!pointer.isNull()) client_->setCursor(QCursor(pointer));
-
     BuildControls();
     BuildMenu();
+
+    const QPixmap pointer(QStringLiteral(":/camara/pointer.png"));
+    if (!pointer.isNull()) forms::SetAreaPointer(client_, QCursor(pointer, pointer.width() / 2, pointer.height() / 2));
 }
 
 Camara::~Camara() = default;

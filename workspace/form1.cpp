@@ -196,12 +196,8 @@ void Form1::BuildControls() {
         previous = w;
     }
 
-    // The custom pointer belongs to the window's own surface; over a control
-    // the ordinary pointer shows.
     const QPixmap pointer(QStringLiteral(":/form1/pointer.png"));
-    if (!pointer.isNull()) surface_->setCursor(QCursor(pointer, pointer.width() / 2, pointer.height() / 2));
-    for (QWidget* child : surface_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!child->testAttribute(Qt::WA_SetCursor)) child->setCursor(Qt::ArrowCursor);
+    if (!pointer.isNull()) forms::SetAreaPointer(surface_, QCursor(pointer, pointer.width() / 2, pointer.height() / 2));
 
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "forms/error.h"
+
 namespace forms::Clipboard {
 
 namespace {
@@ -21,21 +23,28 @@ int16_t GetFormat(int format) {
 Picture GetData() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data) return Picture();
-    if (data->hasImage()) {
-        const QImage image = qvariant_cast<QImage>(data->imageData());
-        if (!image.isNull()) return Picture(image.convertToFormat(QImage::Format_RGB32));
+    const bool bitmap = data->hasImage();
+    const bool dib = data->hasFormat(kBmpMime);
+    if (bitmap) {
+        const QImage image = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
+        if (!image.isNull()) return Picture(image);
     }
-    if (data->hasFormat(kBmpMime)) {
-        const QImage image = QImage::fromData(data->data(kBmpMime), "BMP");
-        if (!image.isNull()) return Picture(image.convertToFormat(QImage::Format_RGB32));
+    if (dib) {
+        const QImage image = QImage::fromData(data->data(kBmpMime), "BMP").convertToFormat(QImage::Format_RGB32);
+        if (!image.isNull()) return Picture(image);
     }
+    if (bitmap || dib) throw Error(QStringLiteral("No se puede leer la imagen del portapapeles."));
     return Picture();
 }
 
 void SetData(const Picture& picture) {
+    // The empty picture has no bitmap to give, so it announces neither format:
+    // the clipboard then holds no picture.
     auto* data = new QMimeData;
-    data->setImageData(picture.Image());
-    if (!picture.IsEmpty()) data->setData(kBmpMime, EncodeBmp24(picture.Image()));
+    if (!picture.IsEmpty()) {
+        data->setImageData(picture.Image());
+        data->setData(kBmpMime, EncodeBmp24(picture.Image()));
+    }
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

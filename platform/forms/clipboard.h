@@ -16,11 +16,13 @@ constexpr int vbCFDIB = 8;
 int16_t GetFormat(int format);
 
 // The clipboard's picture in whichever of the two formats it holds; the empty
-// picture when it holds neither.
+// picture when it holds neither. A clipboard that announces a picture format
+// and cannot give a picture in it (bytes that are no bitmap, an owner that
+// does not deliver) raises forms::Error.
 Picture GetData();
 
-// Puts a picture on the clipboard in both formats; the empty picture puts an
-// empty image.
+// Puts a picture on the clipboard in both formats, in place of what it held;
+// the empty picture leaves it holding no picture.
 void SetData(const Picture& picture);
 
 void Clear();

@@ -16,6 +16,12 @@ void FormArea::paintEvent(QPaintEvent*) {
     if (!picture_.isNull()) p.drawImage(0, 0, picture_);
 }
 
+void SetAreaPointer(QWidget* area, const QCursor& pointer) {
+    area->setCursor(pointer);
+    for (QWidget* control : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!control->testAttribute(Qt::WA_SetCursor)) control->setCursor(Qt::ArrowCursor);
+}
+
 namespace {
 QString& FolderOverride() {
     static QString folder;

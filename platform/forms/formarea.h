@@ -4,6 +4,7 @@
 // corner (cut off where the area ends).
 
 #include <QColor>
+#include <QCursor>
 #include <QImage>
 #include <QWidget>
 
@@ -21,6 +22,12 @@ private:
     QColor backColor_;
     QImage picture_;
 };
+
+// Gives a form's client area its custom mouse pointer, shown over the area's
+// own surface only: each control already on it that sets no pointer of its
+// own is given the standard arrow, which it would otherwise take from the
+// area. Controls placed later show their own pointers (a capture window does).
+void SetAreaPointer(QWidget* area, const QCursor& pointer);
 
 // The folder that holds the program (where the hand-off file goes); tests
 // may point it elsewhere. An empty folder restores the real one.

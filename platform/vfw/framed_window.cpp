@@ -21,6 +21,9 @@ FramedWindow::FramedWindow(uint32_t style, QWidget* parent) : QWidget(parent) {
     else if (style & WS_BORDER) frame_ = 1;
     if ((style & WS_CAPTION) == WS_CAPTION) caption_ = kCaptionHeight;
     setMouseTracking(true);  // to show the sizing pointers over the frame
+    // Like any window, it shows its own pointer, the arrow, over its title
+    // bar and client area; it never takes its parent's.
+    setCursor(Qt::ArrowCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -132,7 +135,7 @@ void FramedWindow::mouseMoveEvent(QMouseEvent* event) {
         case kTop: case kBottom: setCursor(Qt::SizeVerCursor); break;
         case kLeft | kTop: case kRight | kBottom: setCursor(Qt::SizeFDiagCursor); break;
         case kRight | kTop: case kLeft | kBottom: setCursor(Qt::SizeBDiagCursor); break;
-        default: unsetCursor(); break;
+        default: setCursor(Qt::ArrowCursor); break;
     }
 }
 

@@ -156,6 +156,51 @@ TEST_F(CamaraTest, ArchivoShowsItsLeadingSeparatorAboveSalir) {
     archivo->close();
 }
 
+// The window's own pointer shows over its surface and nowhere else: every
+// control, the capture window (but for the sizing pointers over its frame) and
+// the menu bar show the standard arrow, also after the mouse has moved over
+// them. A widget shows the pointer of its nearest ancestor that sets one.
+TEST_F(CamaraTest, ItsPointerShowsOverItsSurfaceOnly) {
+    auto cam = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(cam.get()));
+    QWidget* surface = cam->ClientArea();
+    auto* capture = qobject_cast<vfw::CaptureWindow*>(win32::WindowFromHandle(MemCap::hCapWnd));
+    ASSERT_NE(capture, nullptr);
+    const auto shape = [](QWidget* w) { return w->cursor().shape(); };
+
+    const QImage pointer = QPixmap(QStringLiteral(":/camara/pointer.png")).toImage();
+    for (QPoint bare : {QPoint(10, 450), QPoint(40, 200), QPoint(500, 300)}) {
+        QWidget* under = QApplication::widgetAt(surface->mapToGlobal(bare));
+        EXPECT_EQ(under, surface) << bare.x() << "," << bare.y();
+        if (!under) continue;
+        EXPECT_EQ(shape(under), Qt::BitmapCursor);
+        EXPECT_EQ(under->cursor().pixmap().toImage().convertToFormat(pointer.format()), pointer);
+    }
+
+    QList<QWidget*> controls = surface->findChildren<QWidget*>();
+    controls << cam->findChild<QMenuBar*>();
+    EXPECT_TRUE(controls.contains(capture));
+    for (QWidget* w : controls) {
+        if (!w->isVisible()) continue;  // popup menus show their own arrow when they open
+        EXPECT_EQ(shape(w), Qt::ArrowCursor) << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+
+    // The capture window shows the sizing pointers over its frame and, once
+    // the mouse has left the frame, the arrow again, over its title bar and
+    // its picture alike.
+    const QPoint frame = capture->mapTo(cam.get(), QPoint(capture->width() - 1, capture->height() / 2));
+    const QPoint title = capture->mapTo(cam.get(), QPoint(capture->width() / 2, 10));
+    const QPoint picture = capture->mapTo(cam.get(), capture->rect().center());
+    QTest::mouseMove(cam->windowHandle(), frame);
+    EXPECT_EQ(shape(capture), Qt::SizeHorCursor);
+    for (QPoint p : {title, picture}) {
+        QTest::mouseMove(cam->windowHandle(), frame);
+        QTest::mouseMove(cam->windowHandle(), p);
+        EXPECT_EQ(QApplication::widgetAt(cam->mapToGlobal(p)), capture);
+        EXPECT_EQ(shape(capture), Qt::ArrowCursor) << p.x() << "," << p.y();
+    }
+}
+
 TEST_F(CamaraTest, OpensWithTheFocusOnInicioAndEscClosesNothing) {
     auto cam = Open();
     cam->activateWindow();
@@ -321,42 +366,76 @@ TEST_F(CamaraTest, CapturingTakesTheFrameAndLeavesTheClipboardEmpty) {
     EXPECT_EQ(forms::Clipboard::GetData().Image(), still->Image());
 }
 
+// What the frame copy leaves on the clipboard decides the still. A clipboard
+// that announces a bitmap and cannot give one is a failure of the capture:
+// its box, and nothing after the read happens (the clipboard is not cleared,
+// "Copiar" is not enabled over an empty still). No picture format at all is
+// no failure.
 TEST_F(CamaraTest, CapturingReadsWhicheverFormatTheClipboardHolds) {
+    enum class Outcome { Picture, Quiet, Box };
     struct Row {
         const char* name;
-        bool dibOnly;
-        bool expectPicture;
+        const char* format;  // what the clipboard announces
+        QVariant content;
+        Outcome outcome;
     };
-    for (Row r : {Row{"device-independent bitmap only", true, true}, Row{"neither format", false, false}}) {
+    QImage small(7, 5, QImage::Format_RGB32);
+    small.fill(qRgb(40, 50, 60));
+    const QByteArray garbage("BM no es un mapa de bits");
+    const Row rows[] = {
+        {"device-independent bitmap only", "image/bmp", forms::EncodeBmp24(small), Outcome::Picture},
+        {"neither format", "text/plain", QByteArray("sin imagen"), Outcome::Quiet},
+        {"bitmap that is not one", nullptr, garbage, Outcome::Box},
+        {"device-independent bitmap that is not one", "image/bmp", garbage, Outcome::Box},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
         auto cam = Open();
         ASSERT_TRUE(QTest::qWaitFor([] { return SyntheticDriver::Latest()->FramesMade() > 0; }));
         // Replace what the frame copy put on the clipboard as it answers.
+        QStringList announced;
         win32::SetMessageHook([&](const win32::SentMessage& m) {
             if (m.msg != vfw::WM_CAP_EDIT_COPY) return;
-            auto* data = new QMimeData;
-            if (r.dibOnly) {
-                QImage img(7, 5, QImage::Format_RGB32);
-                img.fill(qRgb(40, 50, 60));
-                data->setData("image/bmp", forms::EncodeBmp24(img));
-            } else {
-                data->setText("sin imagen");
-            }
-            QGuiApplication::clipboard()->setMimeData(data);
+            auto* put = new QMimeData;
+            if (r.format)
+                put->setData(QString::fromLatin1(r.format), r.content.toByteArray());
+            else
+                put->setImageData(r.content);  // announced as an image, holding bytes
+            announced = put->formats();
+            QGuiApplication::clipboard()->setMimeData(put);
         });
         Control(*cam, "cmdNuevo")->click();
+        BoxCounter boxes;
         Control(*cam, "cmdCapturar")->click();
-        const forms::Picture* still = Still(*cam)->GetPicture();
-        ASSERT_NE(still, nullptr) << r.name;
-        if (r.expectPicture) {
-            EXPECT_EQ(still->Image().size(), QSize(7, 5)) << r.name;
-            EXPECT_EQ(forms::Clipboard::GetFormat(forms::Clipboard::vbCFDIB), 0) << r.name << ": cleared";
-            EXPECT_TRUE(Control(*cam, "cmdCopiar")->isEnabled()) << r.name;
-        } else {
-            EXPECT_EQ(still->Handle(), 0u) << r.name;
-            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("sin imagen")) << "not cleared";
-            EXPECT_FALSE(Control(*cam, "cmdCopiar")->isEnabled()) << r.name;
-        }
         win32::SetMessageHook({});
+
+        const forms::Picture* still = Still(*cam)->GetPicture();
+        ASSERT_NE(still, nullptr);
+        if (r.outcome == Outcome::Picture) {
+            EXPECT_EQ(still->Image().size(), QSize(7, 5));
+            EXPECT_EQ(forms::Clipboard::GetFormat(forms::Clipboard::vbCFDIB), 0) << "cleared";
+            EXPECT_TRUE(Control(*cam, "cmdCopiar")->isEnabled());
+        } else {
+            EXPECT_EQ(still->Handle(), 0u);
+            const QMimeData* now = QGuiApplication::clipboard()->mimeData();
+            EXPECT_TRUE(now && now->formats() == announced) << "the clipboard keeps what it held";
+            for (const QString& format : announced) {
+                if (now) {
+                    EXPECT_EQ(now->data(format), r.content.toByteArray()) << format.toStdString();
+                }
+            }
+            EXPECT_FALSE(Control(*cam, "cmdCopiar")->isEnabled());
+        }
+        if (r.outcome == Outcome::Box) {
+            EXPECT_EQ(boxes.boxes.size(), 1u);
+            for (const ShownBox& box : boxes.boxes) {
+                EXPECT_EQ(box.title, QStringLiteral("cmdCapturar_Click()"));
+                EXPECT_EQ(box.text, QStringLiteral("No se puede leer la imagen del portapapeles."));
+                EXPECT_EQ(box.icon, QMessageBox::Critical);
+            }
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty());
+        }
         cam->reject();
     }
 }

@@ -50,6 +50,18 @@ TEST(Clipboard, SetDataRoundTripsAndClearEmpties) {
     EXPECT_TRUE(cb::GetData().IsEmpty());
 }
 
+// A clipboard that announces a picture format and cannot give a picture in it
+// is an error for whoever reads it, so the empty picture announces none.
+TEST(Clipboard, TheEmptyPictureAnnouncesNoPictureAndReadsBackEmpty) {
+    cb::SetData(forms::Picture(Solid(5, 4, qRgb(9, 8, 7))));
+    cb::SetData(forms::Picture());
+    EXPECT_EQ(cb::GetFormat(cb::vbCFBitmap), 0);
+    EXPECT_EQ(cb::GetFormat(cb::vbCFDIB), 0);
+    forms::Picture got(Solid(1, 1, 0));
+    EXPECT_NO_THROW(got = cb::GetData());
+    EXPECT_TRUE(got.IsEmpty());
+}
+
 TEST(ImageControl, HoldsNoPictureUntilGivenOneAndKeepsTheEmptyPictureApart) {
     forms::ImageControl control;
     EXPECT_EQ(control.GetPicture(), nullptr);
