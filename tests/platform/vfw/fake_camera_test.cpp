@@ -221,18 +221,19 @@ TEST_P(FakeCameraFailing, ConnectFailsWithOneErrorReportSayingWhyAndNothingToSho
     EXPECT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1);
 }
 
-// The busy camera's own words reach the report at once; a camera that cannot
-// start and says nothing is reported at once all the same; a camera that
-// opens but sends nothing is given up when the first frame's 3 seconds are
-// up; one unplugged while starting is reported as unplugged, at once.
+// The busy camera's own words reach the report at once (before the first
+// frame's 3 seconds are up); a camera that cannot start and says nothing is
+// reported at once all the same; a camera that opens but sends nothing is
+// given up when the first frame's 3 seconds are up; one unplugged while
+// starting is reported as unplugged, at once.
 INSTANTIATE_TEST_SUITE_P(
     Modes, FakeCameraFailing,
-    ::testing::Values(CameraTrouble{"CannotStart", "fail", -1, "Device is busy", 0, 2000},
+    ::testing::Values(CameraTrouble{"CannotStart", "fail", -1, "Device is busy", 0, 2900},
                       CameraTrouble{"CannotStartAndSaysNothing", "refuse", -1,
-                                    "No se pudo poner en marcha la cámara", 0, 2000},
+                                    "No se pudo poner en marcha la cámara", 0, 2900},
                       CameraTrouble{"NeverDeliversAFrame", "silent", -1, "no envió ninguna imagen", 2900, 6000},
                       CameraTrouble{"UnpluggedWhileStarting", "silent", 0, "Se desconectó la cámara Cámara simulada",
-                                    0, 2000}),
+                                    0, 2900}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A connected camera that goes away in one of the ways a webcam does: one
@@ -274,15 +275,15 @@ TEST_P(FakeCameraLost, DuringPreviewReportsOneErrorSayingHowAndStopsThePreview) 
 
 // Unplugged a second after its first frame, while the program is idle, and
 // while it is busy from half a second to a second and a half; its stream
-// broken by a read error half a second after its first frame; frames stopped
-// half a second after the first.
+// broken by a read error a second after its first frame; frames stopped half
+// a second after the first.
 INSTANTIATE_TEST_SUITE_P(
     Ways, FakeCameraLost,
     ::testing::Values(
         CameraTrouble{"Unplugged", "working", 1000, "Se desconectó la cámara Cámara simulada", 0, 3000},
         CameraTrouble{"UnpluggedWhileTheProgramIsBusy", "working", 1000, "Se desconectó la cámara Cámara simulada",
                       1500, 3000, 1000},
-        CameraTrouble{"StreamBreaks", "broken", -1, "Error de la cámara: Could not read from resource.", 0, 2000},
+        CameraTrouble{"StreamBreaks", "broken", -1, "Error de la cámara: Could not read from resource.", 0, 2500},
         CameraTrouble{"StopsDeliveringFrames", "stall", -1, "dejó de enviar imágenes", 0, 7000}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -13,7 +13,7 @@
  *                               let go when it is closed until the file
  *                               ZELMOR_FAKE_CAMERA_RELEASE names exists, or
  *                               for two minutes at most, as a wedged driver),
- *                               broken (it delivers frames for half a second,
+ *                               broken (it delivers frames for a second,
  *                               then its read fails with an error while it
  *                               stays in the device list, as a webcam whose
  *                               driver gives up) or refuse (it cannot reach
@@ -44,7 +44,7 @@
 typedef enum { MODE_WORKING, MODE_FAIL, MODE_SILENT, MODE_STALL, MODE_STUCK, MODE_BROKEN, MODE_REFUSE } FakeMode;
 
 #define STALL_AFTER_US (500 * G_TIME_SPAN_MILLISECOND)
-#define BREAK_AFTER_US (500 * G_TIME_SPAN_MILLISECOND)
+#define BREAK_AFTER_US (1000 * G_TIME_SPAN_MILLISECOND)
 
 typedef struct {
     GstBin parent;
