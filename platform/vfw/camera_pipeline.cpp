@@ -57,6 +57,12 @@ struct CameraPipeline::Shared {
     uint64_t newestRun = 0;
     uint64_t run = 0;         // the run the pipeline is in, set before it plays
     uint64_t failedRun = 0;   // the last run that could not start
+    // The bus messages the driver acts on, oldest first, one reference each.
+    // They are kept here rather than left on the bus: GStreamer queues a
+    // message on its bus only after the sync handler has returned, so a wake
+    // announced from the handler could be taken before the message was there
+    // to read, and the message would then wait for the next wake.
+    std::deque<GstMessage*> messages;
 
     std::condition_variable changed;  // `finished` turned true
     // Set by the main thread once the connection is being finished; plays
@@ -66,6 +72,14 @@ struct CameraPipeline::Shared {
 
     GstElement* pipeline = nullptr;  // owned by the state thread
     GstElement* filter = nullptr;
+
+    ~Shared() { DropMessages(); }
+
+    // Called with `lock` held.
+    void DropMessages() {
+        for (GstMessage* message : messages) gst_message_unref(message);
+        messages.clear();
+    }
 
     // Called with `lock` held.
     void Announce() {
@@ -106,17 +120,19 @@ GstBusSyncReply Drop(GstMessage* message) {
     return GST_BUS_DROP;
 }
 
-// Runs on whichever thread posts a message. Only what the driver acts on is
-// kept on the bus; the rest (state changes, stream status, latency) is dropped
-// so that nothing piles up unread.
+// Runs on whichever thread posts a message. What the driver acts on (errors
+// and the end of the stream) is kept in the shared state, in place before the
+// wake that announces it; nothing stays on the bus, so nothing piles up there
+// unread.
 GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
     if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR && GST_MESSAGE_TYPE(message) != GST_MESSAGE_EOS)
         return Drop(message);
     auto& shared = SharedOf(data);
     std::lock_guard guard(shared.lock);
     if (!shared.receiver) return Drop(message);
+    shared.messages.push_back(gst_message_ref(message));
     shared.Announce();
-    return GST_BUS_PASS;
+    return Drop(message);
 }
 
 // Makes an element of `factory`; when there is none, says so in `reason`
@@ -234,22 +250,24 @@ std::unique_ptr<CameraPipeline> CameraPipeline::Make(GstDevice* device, QObject*
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new SharedRef(shared), DropRef);
     GstBus* bus = gst_element_get_bus(pipeline);
     gst_bus_set_sync_handler(bus, OnBusMessage, new SharedRef(shared), DropRef);
+    gst_object_unref(bus);
 
-    return std::unique_ptr<CameraPipeline>(new CameraPipeline(shared, bus, teardown));
+    return std::unique_ptr<CameraPipeline>(new CameraPipeline(shared, teardown));
 }
 
-CameraPipeline::CameraPipeline(std::shared_ptr<Shared> shared, GstBus* bus, std::chrono::milliseconds teardown)
-    : shared_(std::move(shared)), bus_(bus), teardown_(teardown) {}
+CameraPipeline::CameraPipeline(std::shared_ptr<Shared> shared, std::chrono::milliseconds teardown)
+    : shared_(std::move(shared)), teardown_(teardown) {}
 
 CameraPipeline::~CameraPipeline() {
     std::unique_lock guard(shared_->lock);
-    shared_->receiver = nullptr;
+    shared_->receiver = nullptr;  // nothing more is kept from here on
     shared_->newest.reset();
+    // Freed with the connection: the shared state lives on until the device
+    // lets go, and a message holds the element that posted it.
+    shared_->DropMessages();
     shared_->finishing = true;
     StateThread::Post([shared = shared_] { shared->FinishNow(); });
     shared_->changed.wait_for(guard, teardown_, [this] { return shared_->finished; });
-    guard.unlock();
-    gst_object_unref(bus_);
 }
 
 uint64_t CameraPipeline::Play(GstCaps* caps) {
@@ -267,6 +285,12 @@ CameraPipeline::Pending CameraPipeline::Take(uint64_t run) {
     return pending;
 }
 
-GstMessage* CameraPipeline::NextMessage() { return gst_bus_pop(bus_); }
+GstMessage* CameraPipeline::NextMessage() {
+    std::lock_guard guard(shared_->lock);
+    if (shared_->messages.empty()) return nullptr;
+    GstMessage* message = shared_->messages.front();
+    shared_->messages.pop_front();
+    return message;
+}
 
 }  // namespace vfw

@@ -16,7 +16,6 @@
 #include <memory>
 
 class QObject;
-typedef struct _GstBus GstBus;
 typedef struct _GstCaps GstCaps;
 typedef struct _GstDevice GstDevice;
 typedef struct _GstMessage GstMessage;
@@ -66,10 +65,9 @@ public:
     struct Shared;
 
 private:
-    CameraPipeline(std::shared_ptr<Shared> shared, GstBus* bus, std::chrono::milliseconds teardown);
+    CameraPipeline(std::shared_ptr<Shared> shared, std::chrono::milliseconds teardown);
 
     std::shared_ptr<Shared> shared_;
-    GstBus* const bus_;  // read on the main thread only
     const std::chrono::milliseconds teardown_;
     uint64_t runs_ = 0;
 };

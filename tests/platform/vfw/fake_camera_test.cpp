@@ -12,8 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <optional>
+#include <chrono>
 #include <iostream>
+#include <optional>
+#include <thread>
 
 #include "capture_fixture.h"
 #include "fake_camera.h"
@@ -30,6 +32,8 @@ namespace {
 const QStringList kFormats = {QStringLiteral("640 × 480, 30 fps (YUY2)"), QStringLiteral("1280 × 720, 5 fps (YUY2)"),
                               QStringLiteral("320 × 240, 30 fps (YUY2)")};
 const QSize kStartSize(640, 480);
+// The program's own timeouts. The tests hold the driver to literal bounds of
+// their own, wide enough for a loaded machine, so that a changed timeout shows.
 const CameraTimeouts kProgramTimeouts;
 
 // The text a callback was given, as the program's 8-bit text.
@@ -50,12 +54,13 @@ protected:
         SetCallback(WM_CAP_SET_CALLBACK_STATUS, &RecordStatus);
     }
 
-    // Connects driver 0 and says how long that took (for the record only).
-    LRESULT TimedConnect(const char* what) {
+    // Connects driver 0; `ms` is how long that took.
+    LRESULT TimedConnect(const char* what, qint64& ms) {
         QElapsedTimer connect;
         connect.start();
         const LRESULT answer = Send(WM_CAP_DRIVER_CONNECT, 0);
-        std::cout << "[ timing   ] " << what << ": connect " << connect.elapsed() << " ms\n";
+        ms = connect.elapsed();
+        std::cout << "[ timing   ] " << what << ": connect " << ms << " ms\n";
         return answer;
     }
     QSize VideoFormat() {
@@ -91,7 +96,8 @@ protected:
 };
 
 TEST_F(FakeCamera, ConnectAnswersOnceTheFirstFrameHasComeWithItsRealFormat) {
-    ASSERT_EQ(TimedConnect("working"), 1) << (recorded.errors.empty() ? "" : recorded.errors[0].text);
+    qint64 ms = 0;
+    ASSERT_EQ(TimedConnect("working", ms), 1) << (recorded.errors.empty() ? "" : recorded.errors[0].text);
     EXPECT_EQ(VideoFormat(), kStartSize) << "the format is known as soon as the connection is";
     CAPSTATUS status{};
     SendPointer(WM_CAP_GET_STATUS, sizeof status, &status);
@@ -139,9 +145,9 @@ TEST_F(FakeCamera, ADriverDestroyedWhileConnectingIsLeftAlone) {
 }
 
 // A camera that will not let go when it is closed does not hold the window's
-// closing: the capture window goes at once, and the camera connects again
-// once it has let go. Were the closing to wait for the camera, this test
-// would never reach the line that lets it go.
+// closing: the capture window goes within the teardown's bound of a second,
+// and the camera connects again once it has let go. Were the closing to wait
+// for the camera, this test would never reach the line that lets it go.
 TEST_F(FakeCamera, ACameraThatWillNotLetGoDoesNotHoldTheWindowsClosing) {
     QTemporaryDir folder;
     const QString release = folder.filePath(QStringLiteral("release"));
@@ -151,7 +157,10 @@ TEST_F(FakeCamera, ACameraThatWillNotLetGoDoesNotHoldTheWindowsClosing) {
         ASSERT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1);
         ASSERT_EQ(Send(WM_CAP_SET_PREVIEW, 1), 1);
     }
+    QElapsedTimer closing;
+    closing.start();
     delete Window();
+    EXPECT_LT(closing.elapsed(), 2500);
     EXPECT_EQ(Window(), nullptr);
 
     QFile(release).open(QIODevice::WriteOnly);
@@ -163,25 +172,37 @@ TEST_F(FakeCamera, ACameraThatWillNotLetGoDoesNotHoldTheWindowsClosing) {
 }
 
 // A way for the fake camera to let its user down: its mode, when it leaves
-// the device list (see FakeCameraMode), and what the error report says.
+// the device list (see FakeCameraMode), what the error report says, and when
+// it comes.
 struct CameraTrouble {
     const char* name;
     const char* mode;
     int leaveMs;
     const char* reason;  // a part of the report's text
+    // The report comes this many milliseconds at the least and at the most
+    // after the connect starts (failing cameras) or after the preview starts
+    // (lost cameras).
+    int atLeastMs;
+    int withinMs;
+    // Lost cameras: the main thread is kept busy this long from half a second
+    // after the preview's start, as by a long operation of the program's.
+    int busyMs = 0;
     friend void PrintTo(const CameraTrouble& c, std::ostream* os) { *os << c.name; }
 };
 
 // A camera that is listed but cannot give a picture: the connection fails
 // with one error report, made inside the command, that says why, and leaves
-// nothing behind. The driver's own bounds hold here, not the tests'.
+// nothing behind. The driver's own timeouts are in force.
 class FakeCameraFailing : public FakeCamera, public ::testing::WithParamInterface<CameraTrouble> {};
 
 TEST_P(FakeCameraFailing, ConnectFailsWithOneErrorReportSayingWhyAndNothingToShow) {
     FakeCameraMode mode(GetParam().mode, GetParam().leaveMs);
     {
         ScopedDriverList programs(CameraDrivers(kProgramTimeouts));
-        EXPECT_EQ(TimedConnect(GetParam().name), 0);
+        qint64 ms = 0;
+        EXPECT_EQ(TimedConnect(GetParam().name, ms), 0);
+        EXPECT_GE(ms, GetParam().atLeastMs);
+        EXPECT_LE(ms, GetParam().withinMs);
     }
     ASSERT_EQ(recorded.errors.size(), 1u);
     EXPECT_EQ(recorded.errors[0].id, kErrorConnectFailed);
@@ -192,7 +213,7 @@ TEST_P(FakeCameraFailing, ConnectFailsWithOneErrorReportSayingWhyAndNothingToSho
     EXPECT_EQ(Send(WM_CAP_EDIT_COPY), 0);
     EXPECT_EQ(Send(WM_CAP_GET_VIDEOFORMAT), 0);
     EXPECT_EQ(Send(WM_CAP_DLG_VIDEOSOURCE), 0);
-    QTest::qWait(int(kProgramTimeouts.stalledAfter.count() / 2));  // nothing late either
+    QTest::qWait(1500);  // nothing late either
     EXPECT_EQ(recorded.errors.size(), 1u);
 
     if (GetParam().leaveMs >= 0) return;  // gone for good
@@ -200,20 +221,27 @@ TEST_P(FakeCameraFailing, ConnectFailsWithOneErrorReportSayingWhyAndNothingToSho
     EXPECT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1);
 }
 
-// The busy camera's own words reach the report; a camera that opens but sends
-// nothing is given up when the first frame's time is up; one unplugged while
-// starting is reported as unplugged.
-INSTANTIATE_TEST_SUITE_P(Modes, FakeCameraFailing,
-                         ::testing::Values(CameraTrouble{"CannotStart", "fail", -1, "Device is busy"},
-                                           CameraTrouble{"NeverDeliversAFrame", "silent", -1, "no envió ninguna imagen"},
-                                           CameraTrouble{"UnpluggedWhileStarting", "silent", 0,
-                                                         "Se desconectó la cámara Cámara simulada"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The busy camera's own words reach the report at once (before the first
+// frame's 3 seconds are up); a camera that cannot start and says nothing is
+// reported at once all the same; a camera that opens but sends nothing is
+// given up when the first frame's 3 seconds are up; one unplugged while
+// starting is reported as unplugged, at once.
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FakeCameraFailing,
+    ::testing::Values(CameraTrouble{"CannotStart", "fail", -1, "Device is busy", 0, 2900},
+                      CameraTrouble{"CannotStartAndSaysNothing", "refuse", -1,
+                                    "No se pudo poner en marcha la cámara", 0, 2900},
+                      CameraTrouble{"NeverDeliversAFrame", "silent", -1, "no envió ninguna imagen", 2900, 6000},
+                      CameraTrouble{"UnpluggedWhileStarting", "silent", 0, "Se desconectó la cámara Cámara simulada",
+                                    0, 2900}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A connected camera that goes away in one of the ways a webcam does: one
 // error report that says how, the preview stops, and the last frame stays to
 // be copied. The unplugged camera is reported as unplugged, not by the read
-// error its leaving causes, nor by the silence after it.
+// error its leaving causes, nor by the silence after it, also when the program
+// was busy as it left. An error is reported as soon as it comes, not when the
+// silence after it has lasted the stall's 3 seconds.
 class FakeCameraLost : public FakeCamera, public ::testing::WithParamInterface<CameraTrouble> {};
 
 TEST_P(FakeCameraLost, DuringPreviewReportsOneErrorSayingHowAndStopsThePreview) {
@@ -223,14 +251,19 @@ TEST_P(FakeCameraLost, DuringPreviewReportsOneErrorSayingHowAndStopsThePreview) 
     ASSERT_EQ(Send(WM_CAP_SET_PREVIEW, 1), 1);
     QElapsedTimer lost;
     lost.start();
-    const int stalled = int(kProgramTimeouts.stalledAfter.count());
-    ASSERT_TRUE(QTest::qWaitFor([] { return !recorded.errors.empty(); }, stalled + 3000));
-    std::cout << "[ timing   ] " << GetParam().name << ": error report " << lost.elapsed()
-              << " ms after the preview started\n";
+    if (GetParam().busyMs > 0) {
+        QTest::qWait(500);
+        std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().busyMs));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return !recorded.errors.empty(); }, 15000));
+    const qint64 ms = lost.elapsed();
+    std::cout << "[ timing   ] " << GetParam().name << ": error report " << ms << " ms after the preview started\n";
+    EXPECT_GE(ms, GetParam().atLeastMs);
+    EXPECT_LE(ms, GetParam().withinMs);
     EXPECT_EQ(recorded.errors[0].id, kErrorDeviceLost);
     EXPECT_TRUE(TextOf(recorded.errors[0]).contains(QString::fromUtf8(GetParam().reason)))
         << recorded.errors[0].text;
-    QTest::qWait(stalled / 2);
+    QTest::qWait(1500);
     EXPECT_EQ(recorded.errors.size(), 1u);
     CAPSTATUS status{};
     SendPointer(WM_CAP_GET_STATUS, sizeof status, &status);
@@ -240,12 +273,19 @@ TEST_P(FakeCameraLost, DuringPreviewReportsOneErrorSayingHowAndStopsThePreview) 
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), kStartSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, FakeCameraLost,
-                         ::testing::Values(CameraTrouble{"Unplugged", "working", 1000,
-                                                         "Se desconectó la cámara Cámara simulada"},
-                                           CameraTrouble{"StopsDeliveringFrames", "stall", -1,
-                                                         "dejó de enviar imágenes"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Unplugged a second after its first frame, while the program is idle, and
+// while it is busy from half a second to a second and a half; its stream
+// broken by a read error a second after its first frame; frames stopped half
+// a second after the first.
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FakeCameraLost,
+    ::testing::Values(
+        CameraTrouble{"Unplugged", "working", 1000, "Se desconectó la cámara Cámara simulada", 0, 3000},
+        CameraTrouble{"UnpluggedWhileTheProgramIsBusy", "working", 1000, "Se desconectó la cámara Cámara simulada",
+                      1500, 3000, 1000},
+        CameraTrouble{"StreamBreaks", "broken", -1, "Error de la cámara: Could not read from resource.", 0, 2500},
+        CameraTrouble{"StopsDeliveringFrames", "stall", -1, "dejó de enviar imágenes", 0, 7000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FakeCamera, SourceDialogShowsTheFormatInUseAndOkWithoutAChangeKeepsIt) {
     ASSERT_EQ(Send(WM_CAP_DRIVER_CONNECT, 0), 1);

@@ -30,10 +30,11 @@ constexpr int kWorkingCameraFirstFrameMs = 20000;
 // the previous settings back when it ends.
 class FakeCameraMode {
 public:
-    // mode: "working", "fail", "silent", "stall" or "stuck"; leaveMs: milliseconds
-    // after its first frame at which the camera is unplugged (its stream
-    // fails and it leaves the device list; when it delivers none, it leaves
-    // the list this long after its start), or -1 for never.
+    // mode: "working", "fail", "silent", "stall", "stuck", "broken" or
+    // "refuse" (fake_camera_plugin.c says how each behaves); leaveMs:
+    // milliseconds after its first frame at which the camera is unplugged
+    // (its stream fails and it leaves the device list; when it delivers none,
+    // it leaves the list this long after its start), or -1 for never.
     explicit FakeCameraMode(const char* mode, int leaveMs = -1);
     ~FakeCameraMode();
     FakeCameraMode(const FakeCameraMode&) = delete;

@@ -7,12 +7,18 @@
  *   ZELMOR_FAKE_CAMERA          working (default), fail (the element cannot
  *                               reach PLAYING: it posts a "busy" error and
  *                               fails to open, as a webcam in use does),
- *                               silent (it starts but never delivers a frame)
+ *                               silent (it starts but never delivers a frame),
  *                               stall (it delivers frames for half a second,
- *                               then none) or stuck (it works, but will not
+ *                               then none), stuck (it works, but will not
  *                               let go when it is closed until the file
  *                               ZELMOR_FAKE_CAMERA_RELEASE names exists, or
- *                               for two minutes at most, as a wedged driver)
+ *                               for two minutes at most, as a wedged driver),
+ *                               broken (it delivers frames for a second,
+ *                               then its read fails with an error while it
+ *                               stays in the device list, as a webcam whose
+ *                               driver gives up) or refuse (it cannot reach
+ *                               PLAYING and posts no error, as a driver that
+ *                               fails quietly)
  *   ZELMOR_FAKE_CAMERA_LEAVE_MS the camera is unplugged this many
  *                               milliseconds after its first frame: its stream
  *                               fails with a read error and it leaves the
@@ -35,9 +41,10 @@
 
 /* ---- the camera's element: a bin around a live videotestsrc ---- */
 
-typedef enum { MODE_WORKING, MODE_FAIL, MODE_SILENT, MODE_STALL, MODE_STUCK } FakeMode;
+typedef enum { MODE_WORKING, MODE_FAIL, MODE_SILENT, MODE_STALL, MODE_STUCK, MODE_BROKEN, MODE_REFUSE } FakeMode;
 
 #define STALL_AFTER_US (500 * G_TIME_SPAN_MILLISECOND)
+#define BREAK_AFTER_US (1000 * G_TIME_SPAN_MILLISECOND)
 
 typedef struct {
     GstBin parent;
@@ -46,6 +53,7 @@ typedef struct {
     gint64 first_buffer_us; /* monotonic time of the first frame, 0 before */
     gboolean gone;          /* unplugged: its stream has failed for good */
     gchar* release;         /* stuck: the file whose existence lets it go */
+    gboolean broke;         /* broken: its read has failed */
 } ZelmorFakeSrc;
 
 typedef struct {
@@ -61,6 +69,8 @@ static FakeMode ModeFromEnvironment(void) {
     if (mode && strcmp(mode, "silent") == 0) return MODE_SILENT;
     if (mode && strcmp(mode, "stall") == 0) return MODE_STALL;
     if (mode && strcmp(mode, "stuck") == 0) return MODE_STUCK;
+    if (mode && strcmp(mode, "broken") == 0) return MODE_BROKEN;
+    if (mode && strcmp(mode, "refuse") == 0) return MODE_REFUSE;
     return MODE_WORKING;
 }
 
@@ -97,6 +107,18 @@ static GstPadProbeReturn Unplug(ZelmorFakeSrc* self, GstPadProbeInfo* info) {
     return GST_PAD_PROBE_HANDLED;
 }
 
+/* Runs on the streaming thread when a broken camera's stream breaks: its read
+ * fails with one error posted on the bus, and no frame comes after it, while
+ * the device stays listed. Nothing else is posted, so the error alone has to
+ * reach whoever watches the bus. */
+static GstPadProbeReturn Break(ZelmorFakeSrc* self) {
+    if (!self->broke)
+        GST_ELEMENT_ERROR(self, RESOURCE, READ, ("Could not read from resource."),
+                          ("the fake camera's stream broke: input/output error"));
+    self->broke = TRUE;
+    return GST_PAD_PROBE_DROP;
+}
+
 /* Runs on the streaming thread for every frame. */
 static GstPadProbeReturn PassFrame(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
     (void)pad;
@@ -107,6 +129,7 @@ static GstPadProbeReturn PassFrame(GstPad* pad, GstPadProbeInfo* info, gpointer 
     if (self->gone || (self->leave_ms >= 0 && now - self->first_buffer_us >= self->leave_ms * G_TIME_SPAN_MILLISECOND))
         return Unplug(self, info);
     if (self->mode == MODE_STALL && now - self->first_buffer_us >= STALL_AFTER_US) return GST_PAD_PROBE_DROP;
+    if (self->mode == MODE_BROKEN && now - self->first_buffer_us >= BREAK_AFTER_US) return Break(self);
     return GST_PAD_PROBE_OK;
 }
 
@@ -132,6 +155,7 @@ static GstStateChangeReturn zelmor_fake_src_change_state(GstElement* element, Gs
         GST_ELEMENT_ERROR(element, RESOURCE, BUSY, ("Device is busy"), ("the fake camera is set to fail"));
         return GST_STATE_CHANGE_FAILURE;
     }
+    if (self->mode == MODE_REFUSE && transition == GST_STATE_CHANGE_NULL_TO_READY) return GST_STATE_CHANGE_FAILURE;
     if (self->mode == MODE_STUCK && transition == GST_STATE_CHANGE_READY_TO_NULL) {
         /* Runs on whichever thread closes the camera, which it holds. */
         for (int waited_ms = 0; waited_ms < 120000; waited_ms += 10) {
