@@ -20,42 +20,42 @@ CameraDevices::CameraDevices() : monitor_(gst_device_monitor_new()) {
     gst_device_monitor_add_filter(monitor_, "Video/Source", nullptr);
     bus_ = gst_device_monitor_get_bus(monitor_);
     // Runs on whichever thread the provider posts from: only a removal is
-    // kept, and the main thread is asked to read it.
+    // kept, in our own list, and the main thread is asked to read it. The
+    // device is kept here rather than left on the bus: GStreamer queues a
+    // message only after this handler has returned, so a Drain woken by the
+    // announcement could run before it was there and leave it unread.
     gst_bus_set_sync_handler(
         bus_,
         [](GstBus*, GstMessage* message, gpointer self) {
-            if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_DEVICE_REMOVED) {
-                gst_message_unref(message);  // a dropped message is the handler's to unref
-                return GST_BUS_DROP;
+            if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_DEVICE_REMOVED) {
+                GstDevice* device = nullptr;
+                gst_message_parse_device_removed(message, &device);  // a new reference
+                if (device) static_cast<CameraDevices*>(self)->Announce(device);
             }
-            static_cast<CameraDevices*>(self)->Announce();
-            return GST_BUS_PASS;
+            gst_message_unref(message);  // a dropped message is the handler's to unref
+            return GST_BUS_DROP;
         },
         this, nullptr);
     // Without a provider that can watch, the list is probed at each asking.
     gst_device_monitor_start(monitor_);
 }
 
-void CameraDevices::Announce() {
+void CameraDevices::Announce(GstDevice* device) {
     std::lock_guard guard(lock_);
-    if (drainPending_) return;
-    drainPending_ = true;
+    removed_.push_back(device);
+    if (removed_.size() > 1) return;  // a Drain is on its way already
     QMetaObject::invokeMethod(this, &CameraDevices::Drain, Qt::QueuedConnection);
 }
 
 void CameraDevices::Drain() {
+    std::vector<GstDevice*> removed;
     {
         std::lock_guard guard(lock_);
-        drainPending_ = false;
+        removed.swap(removed_);
     }
-    while (GstMessage* message = gst_bus_pop(bus_)) {
-        GstDevice* device = nullptr;
-        gst_message_parse_device_removed(message, &device);
-        if (device) {
-            emit Removed(device);
-            gst_object_unref(device);
-        }
-        gst_message_unref(message);
+    for (GstDevice* device : removed) {
+        emit Removed(device);
+        gst_object_unref(device);
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The cameras GStreamer's device monitor lists (class Video/Source), watched
 // from the first time they are asked for until the program ends, so that a
-// camera that is unplugged is known at once. The monitor's messages are read
-// on the main thread; the thread that posts one only queues a call.
+// camera that is unplugged is known at once. The thread that posts a removal
+// only notes the device and queues a call; Removed is emitted on the main
+// thread.
 
 #include <QObject>
 #include <memory>
@@ -44,12 +45,13 @@ signals:
 
 private:
     CameraDevices();
-    void Announce();
+    void Announce(GstDevice* device);
 
     GstDeviceMonitor* monitor_;
     GstBus* bus_;
     std::mutex lock_;
-    bool drainPending_ = false;
+    // Cameras removed and not yet announced by Removed, one reference each.
+    std::vector<GstDevice*> removed_;
 };
 
 }  // namespace vfw
