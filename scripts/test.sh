@@ -23,6 +23,9 @@ run_suite() {
 echo "== plain build =="
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitizer build =="
+# GLib's slice allocator would hide GStreamer objects the program fails to
+# free; with plain malloc LeakSanitizer sees every one (tests/lsan.supp).
+export G_SLICE=always-malloc
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZELMOR_SANITIZE=ON
 echo "== fuzzing =="
 scripts/fuzz.sh

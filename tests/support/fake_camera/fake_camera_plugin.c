@@ -267,13 +267,15 @@ static GList* zelmor_fake_provider_probe(GstDeviceProvider* provider) {
 /* The camera is in the list from the start, as a plugged-in webcam is, but
  * without a device-added message: the monitor's first listing includes it
  * already. The list entry is made as gst_device_provider_device_add makes
- * it. */
+ * it: the parent takes the device's floating reference, and that one
+ * reference is the list's, which gst_device_provider_device_remove drops by
+ * unparenting the device. */
 static gboolean zelmor_fake_provider_start(GstDeviceProvider* provider) {
     g_atomic_pointer_set(&the_provider, provider);
     GstDevice* device = MakeDevice();
     gst_object_set_parent(GST_OBJECT(device), GST_OBJECT(provider));
     GST_OBJECT_LOCK(provider);
-    provider->devices = g_list_prepend(provider->devices, gst_object_ref(device));
+    provider->devices = g_list_prepend(provider->devices, device);
     GST_OBJECT_UNLOCK(provider);
     return TRUE;
 }
