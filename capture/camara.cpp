@@ -85,8 +85,7 @@ Camara::Camara(QWidget* parent) : QDialog(parent) {
     BuildControls();
     BuildMenu();
 
-    const QPixmap pointer(QStringLiteral(":/camara/pointer.png"));
-    if (!pointer.isNull()) forms::SetAreaPointer(client_, QCursor(pointer, pointer.width() / 2, pointer.height() / 2));
+    forms::SetAreaPointer(client_, QStringLiteral(":/camara/pointer.png"));
 }
 
 Camara::~Camara() = default;

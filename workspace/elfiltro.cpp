@@ -67,13 +67,7 @@ ElFiltro::ElFiltro(QWidget* parent) : QDialog(parent) {
 }
 
 void ElFiltro::Form_Load() {
-    // Each box shows the start of its coefficient, as the forms runtime's
-    // boxes do; Qt's line edit would keep the end in view, and a 41-pixel box
-    // would show "^−05" of "1×10^−05".
-    for (const Box& box : boxes_) {
-        box.edit->setText(workspace::FloatToText(*box.coef));
-        box.edit->setCursorPosition(0);
-    }
+    for (const Box& box : boxes_) workspace::SetBoxText(box.edit, workspace::FloatToText(*box.coef));
 }
 
 void ElFiltro::Command1_Click() {

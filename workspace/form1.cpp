@@ -55,14 +55,6 @@ void SetBackColour(QPushButton* button, QColor colour) {
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(colour.name()));
 }
 
-// A text box shows the start of a text it is given, as the forms runtime's
-// do; Qt's line edit would keep its end in view, and the 10-pixel probe boxes
-// would show the last digit of "216".
-void SetText(QLineEdit* box, const QString& text) {
-    box->setText(text);
-    box->setCursorPosition(0);
-}
-
 // A path as a message quotes it: a long one wraps inside the box.
 QString Shown(const QString& path) { return forms::BreakablePath(QDir::toNativeSeparators(path)); }
 
@@ -196,8 +188,7 @@ void Form1::BuildControls() {
         previous = w;
     }
 
-    const QPixmap pointer(QStringLiteral(":/form1/pointer.png"));
-    if (!pointer.isNull()) forms::SetAreaPointer(surface_, QCursor(pointer, pointer.width() / 2, pointer.height() / 2));
+    forms::SetAreaPointer(surface_, QStringLiteral(":/form1/pointer.png"));
 
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
@@ -326,9 +317,9 @@ void Form1::Picture1_MouseDown(int16_t, int16_t, float x, float y) {
     const int16_t px = Module1::ToInt16(x);
     const int16_t py = Module1::ToInt16(y);
     Module1::ReadPixel(*Picture1, px, py);
-    SetText(Text1, QString::number(Module1::PixelRed));
-    SetText(Text2, QString::number(Module1::PixelGreen));
-    SetText(Text3, QString::number(Module1::PixelBlue));
+    workspace::SetBoxText(Text1, QString::number(Module1::PixelRed));
+    workspace::SetBoxText(Text2, QString::number(Module1::PixelGreen));
+    workspace::SetBoxText(Text3, QString::number(Module1::PixelBlue));
     Picture2->SetBackColor(Module1::PixelRed + 256 * Module1::PixelGreen + 65536 * Module1::PixelBlue);
 }
 

@@ -1,5 +1,6 @@
 #include "numtext.h"
 
+#include <QLineEdit>
 #include <QLocale>
 #include <algorithm>
 #include <array>
@@ -271,6 +272,11 @@ FloatText TextToFloat(const QString& text, float& value) {
     }
     value = parsed;
     return FloatText::Ok;
+}
+
+void SetBoxText(QLineEdit* box, const QString& text) {
+    box->setText(text);
+    box->setCursorPosition(0);
 }
 
 }  // namespace workspace

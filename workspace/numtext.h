@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QLineEdit;
+
 namespace workspace {
 
 // The shortest text that reads back (TextToFloat) as the same 32-bit float:
@@ -29,5 +31,11 @@ enum class FloatText { Ok, Empty, NotANumber, TooLarge };
 // puts them. A number too small for a float ("1e-50", "-1e-400") reads 0,
 // with its sign.
 FloatText TextToFloat(const QString& text, float& value);
+
+// Puts `text` into `box` showing its start, as the forms runtime's text boxes
+// do; Qt's line edit would keep the end in view, so a 10-pixel probe box would
+// show the last digit of "216", and a 41-pixel filter box "^−05" of
+// "1×10^−05".
+void SetBoxText(QLineEdit* box, const QString& text);
 
 }  // namespace workspace

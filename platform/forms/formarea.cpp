@@ -1,7 +1,9 @@
 #include "forms/formarea.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QPainter>
+#include <QPixmap>
 
 namespace forms {
 
@@ -16,8 +18,10 @@ void FormArea::paintEvent(QPaintEvent*) {
     if (!picture_.isNull()) p.drawImage(0, 0, picture_);
 }
 
-void SetAreaPointer(QWidget* area, const QCursor& pointer) {
-    area->setCursor(pointer);
+void SetAreaPointer(QWidget* area, const QString& pointerPath) {
+    const QPixmap pointer(pointerPath);
+    if (pointer.isNull()) return;
+    area->setCursor(QCursor(pointer, pointer.width() / 2, pointer.height() / 2));
     for (QWidget* control : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!control->testAttribute(Qt::WA_SetCursor)) control->setCursor(Qt::ArrowCursor);
 }

@@ -4,7 +4,6 @@
 // corner (cut off where the area ends).
 
 #include <QColor>
-#include <QCursor>
 #include <QImage>
 #include <QWidget>
 
@@ -23,11 +22,13 @@ private:
     QImage picture_;
 };
 
-// Gives a form's client area its custom mouse pointer, shown over the area's
-// own surface only: each control already on it that sets no pointer of its
-// own is given the standard arrow, which it would otherwise take from the
-// area. Controls placed later show their own pointers (a capture window does).
-void SetAreaPointer(QWidget* area, const QCursor& pointer);
+// Gives a form's client area its custom mouse pointer, the picture at
+// `pointerPath` with its hot spot in the middle, shown over the area's own
+// surface only: each control already on it that sets no pointer of its own is
+// given the standard arrow, which it would otherwise take from the area.
+// Controls placed later show their own pointers (a capture window does). A
+// picture that cannot be read leaves the standard pointers everywhere.
+void SetAreaPointer(QWidget* area, const QString& pointerPath);
 
 // The folder that holds the program (where the hand-off file goes); tests
 // may point it elsewhere. An empty folder restores the real one.

@@ -73,14 +73,6 @@ struct CameraPipeline::Shared {
     GstElement* pipeline = nullptr;  // owned by the state thread
     GstElement* filter = nullptr;
 
-    ~Shared() { DropMessages(); }
-
-    // Called with `lock` held.
-    void DropMessages() {
-        for (GstMessage* message : messages) gst_message_unref(message);
-        messages.clear();
-    }
-
     // Called with `lock` held.
     void Announce() {
         if (!receiver || wakePending) return;
@@ -263,8 +255,10 @@ CameraPipeline::~CameraPipeline() {
     shared_->receiver = nullptr;  // nothing more is kept from here on
     shared_->newest.reset();
     // Freed with the connection: the shared state lives on until the device
-    // lets go, and a message holds the element that posted it.
-    shared_->DropMessages();
+    // lets go, and a message holds the element that posted it. Nothing is
+    // queued once the receiver is gone.
+    for (GstMessage* message : shared_->messages) gst_message_unref(message);
+    shared_->messages.clear();
     shared_->finishing = true;
     StateThread::Post([shared = shared_] { shared->FinishNow(); });
     shared_->changed.wait_for(guard, teardown_, [this] { return shared_->finished; });

@@ -3,9 +3,9 @@
 // filter holding the chosen format, videoconvert, and an appsink that keeps
 // only the newest frame. State changes run off the main thread, on one thread
 // that serves every pipeline in turn, so a device that is slow to open or to
-// let go never holds the main thread beyond a bound. What the pipeline has to say (a new frame, a bus message, a
-// start that failed) is kept here and announced to the main thread by one
-// queued call at a time. No GStreamer thread ever waits on the main thread:
+// let go never holds the main thread beyond a bound. What the pipeline has to
+// say (a new frame, an error or the end of the stream, a start that failed)
+// is kept here and announced to the main thread by one queued call at a time. No GStreamer thread ever waits on the main thread:
 // the lock between them is held only to swap a pointer or a flag.
 
 #include <QImage>
