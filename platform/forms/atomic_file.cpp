@@ -54,6 +54,25 @@ void KeepOwnershipOf(int fd, const struct stat& old) {
     ::fchmod(fd, old.st_mode & 07777);
 }
 
+// The folder a name lies in, with its final slash ("" for a bare name).
+QByteArray FolderOf(const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); }
+
+// Whether the system's rule for shared folders lets this user follow a link:
+// in a folder that anyone may write to and only owners may delete from (the
+// sticky bit, as /tmp), a link is followed only when it belongs to the user
+// or to the folder's owner. Another user could otherwise plant a link there
+// under a name the user is about to save, and have the save overwrite any
+// file the user may write. The kernel keeps that rule only when it follows
+// a link itself (and only where fs.protected_symlinks is on); the links here
+// are read by hand, so the rule is kept here, whatever that setting says.
+bool MayFollow(const QByteArray& link, const struct stat& st) {
+    const QByteArray folder = FolderOf(link);
+    struct stat in {};
+    if (::stat(folder.isEmpty() ? "." : folder.constData(), &in) != 0) return false;
+    const bool shared = (in.st_mode & S_ISVTX) && (in.st_mode & S_IWOTH);
+    return !shared || st.st_uid == ::geteuid() || st.st_uid == in.st_uid;
+}
+
 // Where a save under `path` writes: the file a symbolic link there leads to,
 // through a chain of links, each relative one read from its own link's folder,
 // as the system reads it. The links stay in place and the picture reaches the
@@ -61,7 +80,8 @@ void KeepOwnershipOf(int fd, const struct stat& old) {
 // temporary file is made beside that file, so the rename never crosses file
 // systems. Nothing but the last name is followed here: links in the folders
 // on the way are the system's to follow. A folder, or a link to one, is
-// refused before anything is written; so is a loop of links.
+// refused before anything is written; so is a loop of links, and a link that
+// another user left in a shared folder (MayFollow).
 // Returns an empty string, or the reason for the refusal.
 QString FollowLinks(QByteArray path, QByteArray* finalName) {
     // As many links as the system follows in one path.
@@ -78,6 +98,7 @@ QString FollowLinks(QByteArray path, QByteArray* finalName) {
         if (std::find(seen.begin(), seen.end(), link) != seen.end())
             return QStringLiteral("los enlaces simbólicos forman un bucle");
         if (seen.size() == kMaxLinks) return SystemReason(ELOOP);
+        if (!MayFollow(path, st)) return SystemReason(EACCES);
         seen.push_back(link);
 
         QByteArray to(std::max<qsizetype>(st.st_size, 0) + 1, Qt::Uninitialized);
@@ -86,10 +107,22 @@ QString FollowLinks(QByteArray path, QByteArray* finalName) {
             to.resize(to.size() * 2);
         if (n < 0) return SystemReason(errno);
         to.truncate(n);
-        path = to.startsWith('/') ? to : path.left(path.lastIndexOf('/') + 1) + to;
+        path = to.startsWith('/') ? to : FolderOf(path) + to;
     }
     *finalName = path;
     return {};
+}
+
+// Flushes a folder's entries to disk. A folder the user may write but not
+// read cannot be opened to be flushed, and some file systems cannot flush a
+// folder at all (EINVAL): neither is a failed save. Returns an empty string,
+// or the reason the disk gave.
+QString FlushFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};
+    const int err = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return err ? SystemReason(err) : QString();
 }
 
 }  // namespace
@@ -98,9 +131,13 @@ QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     QByteArray finalName;
     if (const QString refusal = FollowLinks(QFile::encodeName(path), &finalName); !refusal.isEmpty())
         return QStringLiteral("No se pudo escribir el archivo: %1.").arg(refusal);
-    const qsizetype slash = finalName.lastIndexOf('/');
-    const QByteArray folder = finalName.left(slash + 1);
-    const QByteArray name = finalName.mid(slash + 1);
+    // A file the user may not write is its owner's "do not overwrite"
+    // (chmod 444), although the folder would let a rename replace it. Root
+    // may write it, as root may write any file in place.
+    if (::faccessat(AT_FDCWD, finalName.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return QStringLiteral("No se pudo escribir el archivo: %1.").arg(SystemReason(errno));
+    const QByteArray folder = FolderOf(finalName);
+    const QByteArray name = finalName.mid(folder.size());
     // The temporary name adds eight bytes to the file name; a name near the
     // system's limit (255 bytes) lends the temporary file only its start, cut
     // at the start of a character.
@@ -139,6 +176,10 @@ QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
         ::unlink(tempName.constData());
         return QStringLiteral("No se pudo escribir el archivo: %1.").arg(SystemReason(err));
     }
+    // The new name lives in the folder: until the folder reaches the disk too,
+    // a power cut can bring the old file back, or lose a new one.
+    if (const QString reason = FlushFolder(folder); !reason.isEmpty())
+        return QStringLiteral("No se pudo escribir el archivo: %1.").arg(reason);
     return {};
 }
 

@@ -1,6 +1,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -61,6 +63,46 @@ void MakeFile(const QString& path, const QByteArray& bytes, mode_t mode) {
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
+// Another user's ids, for files and links the test user does not own: the
+// usual "nobody".
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
+
+// Saves as the user `uid` would. The test's own user saves here; another
+// user saves in a child process that takes that user's ids, which only root
+// can do. Empty when the save cannot be tried.
+std::optional<QString> SaveAs(uid_t uid, const QString& path, const QByteArray& bytes) {
+    if (uid == ::geteuid()) return forms::WriteFileAtomically(path, bytes);
+    if (::geteuid() != 0) return std::nullopt;
+    int out[2];
+    if (::pipe(out) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(uid) != 0) ::_exit(2);
+        const QByteArray error = forms::WriteFileAtomically(path, bytes).toUtf8();
+        const bool sent = ::write(out[1], error.constData(), size_t(error.size())) == error.size();
+        ::_exit(sent ? 0 : 3);
+    }
+    ::close(out[1]);
+    QByteArray error;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0) error.append(buffer, n);
+        else if (errno != EINTR) break;
+    }
+    ::close(out[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return QString::fromUtf8(error);
+}
+
+void GiveTo(const QString& path, uid_t uid) {
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), uid, uid == ::geteuid() ? gid_t(-1) : kOtherGroup), 0)
+        << path.toStdString();
+}
+
 }  // namespace
 
 // Counts every change of the process umask made in this test program: the
@@ -74,12 +116,14 @@ extern "C" mode_t umask(mode_t mask) {
 }
 
 // Saving over a file keeps its permission bits: a private picture stays
-// private, a shared one stays shared.
+// private, a shared one stays shared. Root may write over a read-only file,
+// which stays read-only.
 TEST(AtomicFile, SavingOverAFileKeepsItsPermissions) {
     QTemporaryDir dir;
     const UmaskGuard umask(022);
     for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0400), mode_t(0664), mode_t(0755)}) {
         SCOPED_TRACE(QString::number(mode, 8).toStdString());
+        if (!(mode & S_IWUSR) && ::geteuid() != 0) continue;
         const QString path = dir.filePath(QStringLiteral("foto%1.bmp").arg(mode, 0, 8));
         MakeFile(path, "antes", mode);
         EXPECT_EQ(forms::WriteFileAtomically(path, "despues"), QString());
@@ -182,10 +226,19 @@ TEST(AtomicFile, NamesUpToTheSystemsLimitCanBeSaved) {
 }
 
 // The reasons the system gives for a refused write reach the user in
-// Spanish, not in the language of the C library's messages.
+// Spanish, not in the language of the C library's messages. A read-only file
+// is refused to its own unprivileged owner, although the folder would let a
+// rename replace it.
 TEST(AtomicFile, RefusedWritesGiveTheSystemsReasonInSpanish) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("carpeta"));
+    const QString readOnly = dir.filePath("solo_lectura.bmp");
+    MakeFile(readOnly, "antes", 0444);
+    // An ordinary user: the test's own, or another one when the test runs as
+    // root, who may write anything. The folder and the file are that user's.
+    const uid_t user = ::geteuid() == 0 ? kOtherUser : ::geteuid();
+    GiveTo(dir.path(), user);
+    GiveTo(readOnly, user);
     const QByteArray bytes(8192, 'x');
     const struct {
         const char* what;
@@ -193,24 +246,35 @@ TEST(AtomicFile, RefusedWritesGiveTheSystemsReasonInSpanish) {
         int err;
         const char* reason;
         rlim_t limit;  // bytes a file may have, as on a nearly full disk
+        uid_t as;
     } rows[] = {
-        {"missing folder", dir.filePath("no/existe.bmp"), ENOENT, "no existe la carpeta o el archivo", RLIM_INFINITY},
+        {"missing folder", dir.filePath("no/existe.bmp"), ENOENT, "no existe la carpeta o el archivo", RLIM_INFINITY,
+         ::geteuid()},
         {"a folder by that name", dir.filePath("carpeta"), EISDIR, "ya hay una carpeta con ese nombre",
-         RLIM_INFINITY},
-        {"file size limit", dir.filePath("grande.bmp"), EFBIG, "el archivo supera el tamaño máximo permitido", 4096},
+         RLIM_INFINITY, ::geteuid()},
+        {"file size limit", dir.filePath("grande.bmp"), EFBIG, "el archivo supera el tamaño máximo permitido", 4096,
+         ::geteuid()},
+        {"a read-only file of the user's own", readOnly, EACCES, "no hay permiso de acceso", RLIM_INFINITY, user},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        QString error;
+        std::optional<QString> error;
         {
             testsupport::FileSizeLimit limit(row.limit);
-            error = forms::WriteFileAtomically(row.path, bytes);
+            error = SaveAs(row.as, row.path, bytes);
         }
-        EXPECT_TRUE(error.endsWith(QStringLiteral(": %1.").arg(QString::fromUtf8(row.reason))))
-            << error.toStdString();
-        EXPECT_FALSE(error.contains(CLibraryText(row.err), Qt::CaseInsensitive)) << error.toStdString();
+        if (!error) {
+            std::printf("cannot save as user %u: \"%s\" not tried\n", unsigned(row.as), row.what);
+            continue;
+        }
+        EXPECT_TRUE(error->endsWith(QStringLiteral(": %1.").arg(QString::fromUtf8(row.reason))))
+            << error->toStdString();
+        EXPECT_FALSE(error->contains(CLibraryText(row.err), Qt::CaseInsensitive)) << error->toStdString();
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{}) << "nothing left behind";
+    EXPECT_EQ(ContentOf(readOnly), "antes");
+    EXPECT_EQ(ModeOf(readOnly), "444");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"solo_lectura.bmp"})
+        << "nothing left behind";
 }
 
 // A save under a symbolic link writes the file the link leads to and leaves
@@ -220,13 +284,16 @@ TEST(AtomicFile, RefusedWritesGiveTheSystemsReasonInSpanish) {
 // is refused rather than followed for ever, and a failed write leaves the
 // target as it was. Nothing is left behind in any folder. The temporary file
 // is made beside the target, so a link from another file system (a folder in
-// memory, a stick) can still be saved under.
+// memory, a stick) can still be saved under. In a shared sticky folder (as
+// /tmp) only the user's own links are followed: another user's link there
+// could lead the save onto any file the user may write.
 TEST(AtomicFile, SavingUnderALinkWritesTheFileItLeadsTo) {
     struct Link {
         const char* at;
         // A leading '@' stands for the test's folder, making the link absolute;
         // '%' for a folder on another file system.
         const char* to;
+        bool others = false;  // the link belongs to another user
     };
     const struct {
         const char* what;
@@ -236,6 +303,7 @@ TEST(AtomicFile, SavingUnderALinkWritesTheFileItLeadsTo) {
         const char* written;  // the file that must hold the new bytes afterwards
         const char* reason;   // or the reason the save is refused
         rlim_t limit = RLIM_INFINITY;
+        const char* shared = nullptr;  // a folder anyone may write to, with the sticky bit
     } rows[] = {
         {"a link", {"fotos", "trabajo"}, {"fotos/real.bmp"}, {{"trabajo/Imagen.bmp", "../fotos/real.bmp"}},
          "fotos/real.bmp", nullptr},
@@ -268,6 +336,22 @@ TEST(AtomicFile, SavingUnderALinkWritesTheFileItLeadsTo) {
          nullptr,
          "el archivo supera el tamaño máximo permitido",
          4096},
+        {"another user's link in a shared sticky folder",
+         {"fotos", "trabajo"},
+         {"fotos/real.bmp"},
+         {{"trabajo/Imagen.bmp", "@/fotos/real.bmp", true}},
+         nullptr,
+         "no hay permiso de acceso",
+         RLIM_INFINITY,
+         "trabajo"},
+        {"the user's own link in a shared sticky folder",
+         {"fotos", "trabajo"},
+         {"fotos/real.bmp"},
+         {{"trabajo/Imagen.bmp", "@/fotos/real.bmp"}},
+         "fotos/real.bmp",
+         nullptr,
+         RLIM_INFINITY,
+         "trabajo"},
     };
     const UmaskGuard umask(022);
     const QByteArray bytes(8192, 'x');
@@ -293,16 +377,25 @@ TEST(AtomicFile, SavingUnderALinkWritesTheFileItLeadsTo) {
             if (to == "%") {
                 elsewhere.emplace(QStringLiteral("/dev/shm/zelmor-XXXXXX"));
                 tried = elsewhere->isValid() && StatOf(elsewhere->path()).st_dev != StatOf(dir.path()).st_dev;
-                if (!tried) break;
+                if (!tried) {
+                    std::printf("no second file system in /dev/shm: \"%s\" not tried\n", row.what);
+                    break;
+                }
                 to = QFile::encodeName(elsewhere->path());
                 elsewhereAt = QString::fromUtf8(link.at);
             }
+            if (link.others && ::geteuid() != 0) {
+                std::printf("only root can give a link to another user: \"%s\" not tried\n", row.what);
+                tried = false;
+                break;
+            }
             ASSERT_EQ(::symlink(to.constData(), QFile::encodeName(root.filePath(link.at)).constData()), 0);
+            if (link.others) GiveTo(root.filePath(link.at), kOtherUser);
             expected << link.at;
         }
-        if (!tried) {
-            std::printf("no second file system in /dev/shm: \"%s\" not tried\n", row.what);
-            continue;
+        if (!tried) continue;
+        if (row.shared) {
+            ASSERT_EQ(::chmod(QFile::encodeName(root.filePath(row.shared)).constData(), 01777), 0);
         }
         if (row.written && !expected.contains(row.written)) expected << row.written;
 
