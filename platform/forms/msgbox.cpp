@@ -56,6 +56,9 @@ void MsgBox(const QString& text, int style, const QString& title) {
     if ((style & 0x70) == vbInformation) icon = QMessageBox::Information;
     QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("MsgBox"));
+    // A file name or a typed coefficient may hold anything, tags included:
+    // the box shows its text as it stands, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes with the forms runtime's style codes: 0 (OK, no icon),
-// 16 (critical), 64 (information). Modal to the whole program.
+// 16 (critical), 64 (information). Modal to the whole program. The text is
+// shown as plain text, line breaks kept.
 
 #include <QString>
 

@@ -3,7 +3,9 @@
 // the active modal widget and hands it to the test's function, which reads
 // it and closes it (clicks a button, rejects the dialog...).
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRect>
 #include <QScreen>
@@ -37,6 +39,7 @@ inline std::shared_ptr<bool> WhenModal(std::function<void(QWidget*)> answer,
 struct SeenBox {
     QString title;
     QString text;
+    QString shown;  // the text as the box shows it, as a screen reader reads it
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int count = 0;
     QRect frame;      // where the box stood, its frame included
@@ -50,6 +53,9 @@ inline std::shared_ptr<SeenBox> AcceptNextMessageBox() {
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             seen->title = box->windowTitle();
             seen->text = box->text();
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                if (QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label))
+                    seen->shown = reader->text(QAccessible::Name);
             seen->icon = box->icon();
             seen->frame = box->frameGeometry();
             seen->available = box->screen()->availableGeometry();

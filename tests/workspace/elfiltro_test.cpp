@@ -321,6 +321,8 @@ TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
              "…». Un coeficiente va de -3.4028235e+38 a 3.4028235e+38."},
         {QLocale(QLocale::Spanish, QLocale::Spain), "1e39",
          where + "es un número demasiado grande: «1e39». Un coeficiente va de -3,4028235E+38 a 3,4028235E+38."},
+        // Shown as typed, not as markup: no bold x, no image looked for.
+        {QLocale::c(), "<b>x</b><img src=y>", where + "no es un número: «<b>x</b><img src=y>»."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.locale.name().toStdString() << " " << row.typed.toStdString());
@@ -347,6 +349,7 @@ TEST(ElFiltro, BadNumberIsReportedAndKeepsTheDialogOpen) {
         EXPECT_EQ(box->icon, QMessageBox::Critical);
         EXPECT_EQ(box->title, "coeficientes del filtro");
         EXPECT_EQ(box->text, row.message);
+        EXPECT_EQ(box->shown, row.message);
         // Read row by row: the first row and Text21 are stored, the rest not.
         EXPECT_EQ(duringDialog, (std::array<float, 9>{1, 2, 3, 4, 0.5f, 0.125f, 0, 0.125f, 0}));
         EXPECT_EQ(flagDuringDialog, 0);
