@@ -279,4 +279,9 @@ void SetBoxText(QLineEdit* box, const QString& text) {
     box->setCursorPosition(0);
 }
 
+void SelectBoxText(QLineEdit* box) {
+    const int length = int(box->text().size());
+    box->setSelection(length, -length);
+}
+
 }  // namespace workspace

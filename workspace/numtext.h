@@ -38,4 +38,9 @@ FloatText TextToFloat(const QString& text, float& value);
 // "1×10^−05".
 void SetBoxText(QLineEdit* box, const QString& text);
 
+// Selects the whole text of `box` and shows its start: the selection runs
+// from the end back to the start, where the cursor stays. Qt's selectAll()
+// leaves the cursor, and so the view, at the end.
+void SelectBoxText(QLineEdit* box);
+
 }  // namespace workspace

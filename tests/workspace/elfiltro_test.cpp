@@ -226,24 +226,32 @@ TEST(ElFiltro, AcceptedValuesShowInTheirShortestFormNextTime) {
     QLocale::setDefault(QLocale::c());
     FiltroForm f;
     ASSERT_TRUE(f.PressFiltro([](QWidget* d) {
+        Type(d, "Text11", "-0.00012");
         Type(d, "Text12", "0.1250");
         Type(d, "Text22", "1.0");
         Type(d, "Text32", " 0.1 ");
         Type(d, "Text13", "-1e-05");
+        Type(d, "Text21", "0.33333334");
         QTest::mouseClick(Find(*d, "Command1"), Qt::LeftButton);
     }));
-    QStringList shown;
+    QStringList shown, selected;
     QList<int> cursors;
     ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
         shown = Texts(d);
-        // Text11 opens with the focus, and Qt selects a focused box's text.
-        for (const char* name : kBoxes)
-            if (QLatin1String(name) != QLatin1String("Text11")) cursors << Find<QLineEdit>(*d, name)->cursorPosition();
+        for (const char* name : kBoxes) cursors << Find<QLineEdit>(*d, name)->cursorPosition();
+        // Text11 opens with the focus, and Tab takes it on to Text21: each
+        // has its text selected.
+        selected << Find<QLineEdit>(*d, "Text11")->selectedText();
+        QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+        selected << Find<QLineEdit>(*d, "Text21")->selectedText();
+        cursors << Find<QLineEdit>(*d, "Text21")->cursorPosition();
         d->close();
     }));
-    EXPECT_EQ(shown, (QStringList{"0", "0.125", "-1e-05", "0.125", "1", "0.125", "0", "0.1", "0"}));
-    // Each box shows its text from the start: "-1e-05" is wider than its box.
-    EXPECT_EQ(cursors, QList<int>(8, 0));
+    EXPECT_EQ(shown,
+              (QStringList{"-0.00012", "0.125", "-1e-05", "0.33333334", "1", "0.125", "0", "0.1", "0"}));
+    EXPECT_EQ(selected, (QStringList{"-0.00012", "0.33333334"}));
+    // Each box shows its text from the start: these are wider than their boxes.
+    EXPECT_EQ(cursors, QList<int>(10, 0));
 }
 
 // "&Aceptar" with nothing changed keeps every coefficient, also those whose
