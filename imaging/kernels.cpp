@@ -148,9 +148,12 @@ void Filter3x3(QImage& buffer, int W, int H, const Coefficients& k) {
     constexpr int kStripRows = 4, kSpanPixels = 256, kStoreRows = kStripRows + 2;
     const int inside = std::min(xe + 1, buffer.width());
     const Rows rows(buffer);
-    const size_t stride = 4 * size_t(xe + 1);
+    // Each store row starts one pixel into its slot: a tap on the left
+    // neighbour of pixel 0 then still points inside the store (never read,
+    // but a pointer before an array is undefined even unread).
+    const size_t stride = 4 * size_t(xe + 2);
     std::vector<float> store(kStoreRows * stride);
-    auto storeRow = [&](int y) { return store.data() + size_t(y % kStoreRows) * stride; };
+    auto storeRow = [&](int y) { return store.data() + size_t(y % kStoreRows) * stride + 4; };
     auto load = [&](int y) {
         if (y < buffer.height())
             Loops().LoadFilterRow(rows.Bytes(y), inside, xe + 1, storeRow(y));
