@@ -168,6 +168,11 @@ TEST(NumberText, ReadsOnlyFiniteFloats) {
         {"sv_SE", "1e-05", FloatText::Ok, 1e-05f},
         {"lt_LT", "2E+07", FloatText::Ok, 2e+07f},
         {"es_ES", "0,5", FloatText::Ok, 0.5f},
+        // Direction marks typed where the locale puts none.
+        {"es_ES", "\u200e-1,5", FloatText::Ok, -1.5f},
+        {"C", "\u200f1.5", FloatText::Ok, 1.5f},
+        {"he_IL", "-\u200e1", FloatText::Ok, -1.0f},
+        {"C", "1\u061c", FloatText::Ok, 1.0f},
         // Numbers, but beyond a float.
         {"C", "1e39", FloatText::TooLarge, 0},    {"C", "1e40", FloatText::TooLarge, 0},
         {"C", "-1e40", FloatText::TooLarge, 0},   {"C", "1e400", FloatText::TooLarge, 0},
