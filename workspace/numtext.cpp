@@ -41,10 +41,11 @@ int DigitValue(char32_t c, char32_t zero) {
     return -1;
 }
 
-// How the locale groups the digits of a whole number: groups of `higher`
-// digits, the last one `least` digits, and a first group of at least `top`
-// digits (Spanish writes 1234 but 12.345, Hindi 12,34,567). Taken from the
-// locale's own writing, which is what a user copies or imitates.
+// How the locale groups the digits of a whole number: the last group has
+// `least` digits, the others `higher`, the first one up to `higher`; and only
+// a number of at least `least + top` digits is grouped at all (Spanish writes
+// 1234 but 12.345 and 1.234.567, Hindi 12,34,567). Taken from the locale's own
+// writing, which is what a user copies or imitates.
 struct Grouping {
     int least = 3, higher = 3, top = 1;
 };
@@ -60,6 +61,8 @@ Grouping GroupingOf(const QLocale& user) {
         grouping.least = int(groups.last().toUcs4().size());
         grouping.higher = int(groups[groups.size() - 2].toUcs4().size());
     }
+    // The fewest digits before the one separator of the shortest number the
+    // locale groups.
     qint64 power = 1;
     for (int i = 0; i < grouping.least; ++i) power *= 10;
     for (int top = 1; top <= 4; ++top, power *= 10) {
@@ -144,10 +147,14 @@ std::string CForm(QStringView typed, const QLocale& locale) {
         else if (groups.back() > 0 && takeGroupSeparator()) groups.push_back(0);
         else break;
     }
+    // Separators in any other shape than the locale's are more likely a
+    // decimal mark typed as another locale writes it: "0,125" in English,
+    // "1234.567" in Spanish. Qt itself writes the latter for 1234567, keeping
+    // the minimum before every separator; a user who groups writes 1.234.567.
     if (groups.size() > 1) {
         const Grouping grouping = GroupingOf(locale);
-        if (groups.front() < grouping.top || groups.front() >= grouping.top + grouping.higher ||
-            groups.back() != grouping.least)
+        if (whole.front() == '0' || groups.front() > grouping.higher ||
+            int(whole.size()) < grouping.least + grouping.top || groups.back() != grouping.least)
             return {};
         for (size_t g = 1; g + 1 < groups.size(); ++g)
             if (groups[g] != grouping.higher) return {};

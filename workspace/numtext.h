@@ -27,9 +27,13 @@ enum class FloatText { Ok, Empty, NotANumber, TooLarge };
 // with or without the direction marks around them, its decimal mark and
 // exponent symbol ("−1,5×10^−05" in Swedish, Arabic-Indic digits and "اس" in
 // Egyptian Arabic). So do the plain forms anyone types: ASCII digits, "-",
-// "e" ("1e-05" in any locale). Group separators are read where the locale
-// puts them. A number too small for a float ("1e-50", "-1e-400") reads 0,
-// with its sign.
+// "e" ("1e-05" in any locale). Group separators are read only in the shape
+// the locale writes a number with them: its group sizes ("12,34,567" in
+// Hindi), a first group neither led by 0 nor longer than the others, and only
+// in numbers long enough to be grouped (Spanish groups 12.345 and 1.234.567,
+// not 1234); "0,125" in English and "1234.567" or "1.234" in Spanish are not
+// numbers. A number too small for a float ("1e-50", "-1e-400") reads 0, with
+// its sign.
 FloatText TextToFloat(const QString& text, float& value);
 
 // Puts `text` into `box` showing its start, as the forms runtime's text boxes

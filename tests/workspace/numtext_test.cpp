@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
@@ -130,6 +132,65 @@ TEST(NumberText, ShownTextReadsBackInAllOfQtsLocales) {
     EXPECT_EQ(failing, 0) << "locales whose shown text does not read back";
 }
 
+// A number the locale writes with its group separators reads back in it:
+// whole numbers of every length up to 19 digits, negative ones, and ones with
+// a fraction. Qt 6.4 keeps a locale's minimum grouping at every separator, so
+// where there is one it may write a first group longer than the others
+// ("1234.567" for 1234567 in Spanish, which groups it 1.234.567); that shape
+// is also 1234.567 typed with the other decimal mark, and is refused.
+TEST(NumberText, GroupedTextReadsBackInAllOfQtsLocales) {
+    LocaleGuard guard;
+    auto digits = [](const QString& part) {
+        const QList<uint> characters = part.toUcs4();
+        return std::count_if(characters.cbegin(), characters.cend(), [](char32_t c) { return QChar::isDigit(c); });
+    };
+    int failing = 0;
+    for (const QLocale& locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        QLocale::setDefault(locale);
+        QLocale writer = locale;
+        writer.setNumberOptions(QLocale::DefaultNumberOptions);
+        const QString group = writer.groupSeparator();
+        bool grouped = false;
+        bool wrong = false;
+        for (int length = 1; length <= 19 && !wrong; ++length) {
+            const qint64 whole = QByteArray("1234567890123456789", length).toLongLong();
+            const double fraction = -(double(whole) + 0.25);
+            const struct {
+                QString text;
+                QByteArray c;
+            } numbers[] = {
+                {writer.toString(whole), QByteArray::number(whole)},
+                {writer.toString(-whole), QByteArray::number(-whole)},
+                {writer.toString(fraction, 'f', 2), QLocale::c().toString(fraction, 'f', 2).toLatin1()},
+            };
+            for (const auto& number : numbers) {
+                const QStringList groups = number.text.section(writer.decimalPoint(), 0, 0).split(group);
+                const bool longFirst = groups.size() > 1 && digits(groups[0]) > digits(groups[1]);
+                float expected = 0;
+                std::from_chars(number.c.data(), number.c.data() + number.c.size(), expected);
+                float back = 42;
+                const FloatText read = TextToFloat(number.text, back);
+                if (longFirst ? read == FloatText::NotANumber : read == FloatText::Ok && back == expected) {
+                    grouped = grouped || (groups.size() > 1 && !longFirst);
+                    continue;
+                }
+                wrong = true;
+                if (failing < 10)
+                    ADD_FAILURE() << locale.name().toStdString() << " writes \"" << number.text.toStdString()
+                                  << "\", read as " << std::setprecision(9) << back;
+                break;
+            }
+        }
+        if (!wrong && !grouped) {
+            wrong = true;
+            ADD_FAILURE() << locale.name().toStdString() << " wrote no grouped number that read back";
+        }
+        failing += wrong;
+    }
+    EXPECT_EQ(failing, 0) << "locales whose grouped numbers do not read back";
+}
+
 TEST(NumberText, CommaLocaleWritesAndReadsCommas) {
     LocaleGuard guard;
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
@@ -168,6 +229,31 @@ TEST(NumberText, ReadsOnlyFiniteFloats) {
         {"sv_SE", "1e-05", FloatText::Ok, 1e-05f},
         {"lt_LT", "2E+07", FloatText::Ok, 2e+07f},
         {"es_ES", "0,5", FloatText::Ok, 0.5f},
+        // Direction marks typed where the locale puts none.
+        {"es_ES", "\u200e-1,5", FloatText::Ok, -1.5f},
+        {"C", "\u200f1.5", FloatText::Ok, 1.5f},
+        {"he_IL", "-\u200e1", FloatText::Ok, -1.0f},
+        {"C", "1\u061c", FloatText::Ok, 1.0f},
+        // Group separators only in the shape the locale writes a number:
+        // its group sizes, a first group neither led by 0 nor longer than
+        // the others, and only from the length at which it starts grouping.
+        // Any other shape is more likely a decimal mark typed as in another
+        // locale than a separator.
+        {"es_ES", "1.234.567", FloatText::Ok, 1234567.0f},
+        {"es_ES", "-12.345,5", FloatText::Ok, -12345.5f},
+        {"hi_IN", "12,34,567", FloatText::Ok, 1234567.0f},
+        {"en_IN", "-1,23,456.5", FloatText::Ok, -123456.5f},
+        {"C", "0,125", FloatText::NotANumber, 0},
+        {"C", "-0,125", FloatText::NotANumber, 0},
+        {"en_US", "0,125", FloatText::NotANumber, 0},
+        {"en_US", "-0,125", FloatText::NotANumber, 0},
+        {"de_DE", "0.125", FloatText::NotANumber, 0},
+        {"en_US", "00,125,000", FloatText::NotANumber, 0},
+        {"es_ES", "1234.567", FloatText::NotANumber, 0},
+        {"es_ES", "1.234", FloatText::NotANumber, 0},
+        {"en_US", "1234,567", FloatText::NotANumber, 0},
+        {"hi_IN", "1,234,567", FloatText::NotANumber, 0},
+        {"hi_IN", "0,12,345", FloatText::NotANumber, 0},
         // Numbers, but beyond a float.
         {"C", "1e39", FloatText::TooLarge, 0},    {"C", "1e40", FloatText::TooLarge, 0},
         {"C", "-1e40", FloatText::TooLarge, 0},   {"C", "1e400", FloatText::TooLarge, 0},
