@@ -82,6 +82,7 @@ QString PictureFile::CheckBmp(const QByteArray& header, qint64 n) {
     const int64_t data = runLength ? imageSize : (width * bits + 31) / 32 * 4 * height;
     if (int64_t(offset) + data > n) return kDamaged;
     stored_ = QSize(int(width), int(height));
+    bmpBits_ = int(bits);
     return {};
 }
 
@@ -98,6 +99,11 @@ LoadedPicture PictureFile::Read(QSize size) {
     } else {
         if (!FitsTheDecoder(stored_.width(), stored_.height(), BmpDecodeLimit(bmpHoldsItsPixels_)))
             return {Picture(), kTooLarge};
+        // Qt's reader decodes into the image it is handed when that has the
+        // size and format it needs. A 24-bit picture always decodes to
+        // Format_RGB32, so a big one gets an image that is quick to fill
+        // (NewLargeImage); the others are small for their size, or rare.
+        if (bmpBits_ == 24) image = NewLargeImage(stored_, QImage::Format_RGB32);
         const RaisedDecodeLimit raised(4 * int64_t(stored_.width()) * stored_.height());
         if (!reader_.read(&image)) image = QImage();
     }

@@ -61,6 +61,7 @@ private:
     QSize stored_;       // as stored, before the orientation
     QSize shown_;
     int orientation_ = 1;  // EXIF numbering
+    int bmpBits_ = 0;                 // a BMP's bits a pixel
     bool bmpHoldsItsPixels_ = false;  // not run-length, and a bit or more a pixel
     QString error_;
 };
