@@ -1,10 +1,11 @@
 #pragma once
 // The decode limit under fuzzing. The program caps each picture it decodes
-// through Qt's reader allocation limit (256 MB unless set); the fuzzers set
-// that same limit lower, from ZELMOR_FUZZ_DECODE_LIMIT_MB (8 when unset), so
-// the largest picture an input may make still decodes within the 1 s an input
-// is given. scripts/fuzz.sh sets the variable and derives libFuzzer's
-// -malloc_limit_mb from the same figure.
+// through Qt's reader allocation limit (128 MB unless set), and a BMP whose
+// file holds every pixel at eight times that (forms::WholeDataDecodeLimit);
+// the fuzzers set that same limit lower, from ZELMOR_FUZZ_DECODE_LIMIT_MB (8
+// when unset), so the largest picture an input may make still decodes within
+// the 1 s an input is given. scripts/fuzz.sh sets the variable and derives
+// libFuzzer's -malloc_limit_mb from the same figure.
 
 #include <QImageReader>
 #include <cstdlib>

@@ -11,7 +11,11 @@
 # or an allocation past the cap. Each input may decode pictures of up to
 # ZELMOR_FUZZ_DECODE_LIMIT_MB (the program's own decode limit, lowered so the
 # largest picture still decodes well within the second); one allocation of
-# more than twice that, or 2 GB in all, is a finding.
+# more than twice that, or 2 GB in all, is a finding. A BMP whose file holds
+# every pixel may decode to eight times the limit, but it holds a bit a pixel
+# at least, so it decodes to at most 32 bytes for each byte of input: with
+# inputs no longer than the longest seed (under 20 KB; libFuzzer's default
+# -max_len) that stays far below the cap.
 # ZELMOR_FUZZ_WORKERS (default 1) sets the processes per target in a campaign.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -104,7 +104,6 @@ inline void AddWeighted(uint32_t* acc, const uint32_t* row, size_t n, uint32_t w
 QImage AreaScaled(const QImage& source, QSize size) {
     const int sw = source.width(), sh = source.height(), dw = size.width(), dh = size.height();
     if (dw < 1 || dh < 1 || dw > sw || dh > sh) return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage src = source.convertToFormat(QImage::Format_RGB32);
     const std::vector<Tap> down = Taps(sh, dh);
 
     // Across, gathered per output pixel: the source pixels [begin[o], end[o])
@@ -130,9 +129,19 @@ QImage AreaScaled(const QImage& source, QSize size) {
     // One source row shrunk across (channels in 12-bit fixed point), and the
     // running sums of the output row being filled and the one after it.
     std::vector<uint32_t> row(size_t(dw) * 4), acc(row.size()), next(row.size());
+    // A source in another format is converted a band of rows at a time, so
+    // a picture stored at one or eight bits a pixel never exists whole at
+    // four.
+    const bool direct = source.format() == QImage::Format_RGB32;
+    constexpr int kBand = 64;
+    QImage band;
     int current = 0;
     for (int y = 0; y < sh; ++y) {
-        const uchar* px = src.constScanLine(y);
+        if (!direct && y % kBand == 0) {
+            band = source.copy(0, y, sw, std::min(kBand, sh - y)).convertToFormat(QImage::Format_RGB32);
+            if (band.isNull()) return band;
+        }
+        const uchar* px = direct ? source.constScanLine(y) : band.constScanLine(y % kBand);
         const uint32_t* w = weights.data();
         for (int o = 0; o < dw; ++o) ShrinkAcross(px, begin[size_t(o)], end[size_t(o)], w, &row[size_t(o) * 4]);
         // (255 << 7) * kOne < 2^31: the sums cannot overflow.

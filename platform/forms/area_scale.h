@@ -12,7 +12,9 @@ namespace forms {
 // `source` shrunk to `size` (each side no larger than the source's and at
 // least 1), as Format_RGB32. Weights are 12-bit fixed point per axis and sum
 // exactly to one for every output pixel; each channel is rounded to nearest,
-// within 1 of the exact mean. Another size or format goes to QImage::scaled.
+// within 1 of the exact mean. A source in another format is read as
+// Format_RGB32 a band of rows at a time, never converted whole. Another size
+// goes to QImage::scaled.
 QImage AreaScaled(const QImage& source, QSize size);
 
 }  // namespace forms

@@ -19,10 +19,13 @@ class PictureFile {
 public:
     // Opens the file and checks what can be checked from its header: it
     // exists and can be read, its content (not its extension) is JPEG or BMP,
-    // a BMP's pixel data is all there and fits the decoder's allocation limit,
-    // and so do the coefficients a JPEG in several scans needs held whole.
-    // A JPEG's data is only known whole once Read() has decoded it. Error()
-    // says what failed.
+    // a BMP's pixel data is all there and its size fits the decoder, and so
+    // do the coefficients a JPEG in several scans needs held whole. A BMP
+    // whose rows hold every pixel at a bit or more may decode to
+    // WholeDataDecodeLimit() (1 GiB): its file backs the size it claims. A
+    // run-length one, whose few bytes may claim any size, is held to the
+    // allocation limit (DecodeLimit()), as a JPEG is. A JPEG's data is only
+    // known whole once Read() has decoded it. Error() says what failed.
     explicit PictureFile(const QString& path);
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
@@ -45,6 +48,11 @@ public:
 
 private:
     QString Check();
+    // Checks a BMP header against the file of n bytes: the pixel data it
+    // announces must be present, and its size must fit what a BMP of its
+    // kind may decode to. Empty when fine, and then the picture's size and
+    // layout are known.
+    QString CheckBmp(const QByteArray& header, qint64 n);
 
     QFile file_;
     QImageReader reader_;  // tells the format; decodes BMP
@@ -53,6 +61,8 @@ private:
     QSize stored_;       // as stored, before the orientation
     QSize shown_;
     int orientation_ = 1;  // EXIF numbering
+    int bmpBits_ = 0;                 // a BMP's bits a pixel
+    bool bmpHoldsItsPixels_ = false;  // not run-length, and a bit or more a pixel
     QString error_;
 };
 

@@ -67,6 +67,37 @@ QByteArray WithExif(const QByteArray& jpeg, int orientation, const QByteArray& e
     return WithExifTiff(jpeg, OrientationTiff(orientation) + extra);
 }
 
+// Two colours at one bit a pixel: the top-left quarter red (colour 0), the
+// rest white (colour 1). The width is a multiple of 16.
+QImage OneBitQuarter(int w, int h) {
+    QImage img(w, h, QImage::Format_Mono);
+    img.setColorTable({kRed, kWhite});
+    img.fill(1);
+    for (int y = 0; y < h / 2; ++y) std::memset(img.scanLine(y), 0, size_t(w / 16));
+    return img;
+}
+
+// An 8-bit run-length BMP claiming w x h whose data is the end-of-picture
+// code alone: a few bytes that back no size.
+QByteArray RunLengthBmp(int w, int h) {
+    QByteArray bmp(14 + 40 + 2 * 4 + 2, '\0');
+    char* p = bmp.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<uint32_t>(uint32_t(bmp.size()), p + 2);
+    qToLittleEndian<uint32_t>(14 + 40 + 2 * 4, p + 10);
+    qToLittleEndian<uint32_t>(40, p + 14);
+    qToLittleEndian<int32_t>(w, p + 18);
+    qToLittleEndian<int32_t>(h, p + 22);
+    qToLittleEndian<uint16_t>(1, p + 26);
+    qToLittleEndian<uint16_t>(8, p + 28);
+    qToLittleEndian<uint32_t>(1, p + 30);  // run-length, 8 bits
+    qToLittleEndian<uint32_t>(2, p + 34);  // bytes of data
+    qToLittleEndian<uint32_t>(2, p + 46);  // colours
+    p[bmp.size() - 1] = 1;                 // 0, 1: end of picture
+    return bmp;
+}
+
 // The same BMP with its rows stored top row first, as a negative height says.
 QByteArray TopDown(const QByteArray& bmp) {
     QByteArray out = bmp;
@@ -278,21 +309,39 @@ TEST_F(LoadPictureFittedTest, TakesTheFirstSeenShapeFromANonSquareSurface) {
 }
 
 TEST_F(LoadPictureFittedTest, LargePictureIsShrunkWithAllItsContentVisible) {
-    // 1600 x 1200 drawn into 593 x 445.1: each quadrant must land in the
-    // matching quarter of the surface, not be cut off at its own scale.
-    ASSERT_EQ(LoadPictureFitted(box_, Write("big.jpg", Encode(Quadrants(1600, 1200), "jpeg"))), QString());
-    EXPECT_EQ(box_.Width(), 593.0f);
-    EXPECT_EQ(box_.Height(), float(593.0 / (1604.0 / 1204.0)));
-    const int w = box_.DrawableWidth(), h = box_.DrawableHeight();
-    EXPECT_EQ(w, 589);
-    EXPECT_EQ(h, 441);
-    EXPECT_TRUE(Near(box_.Point(w / 4, h / 4), kRed));
-    EXPECT_TRUE(Near(box_.Point(3 * w / 4, h / 4), kGreen));
-    EXPECT_TRUE(Near(box_.Point(w / 4, 3 * h / 4), kBlue));
-    EXPECT_TRUE(Near(box_.Point(3 * w / 4, 3 * h / 4), kWhite));
-    EXPECT_TRUE(Near(box_.Point(w - 1, h - 1), kWhite)) << "the last pixel shows the picture's corner";
-    EXPECT_EQ(box_.Point(w, h), -1);
-    EXPECT_EQ(box_.Image().Image().size(), QSize(w, h)) << "saving gives what is seen";
+    // Drawn into about 593 x 445: each quadrant must land in the matching
+    // quarter of the surface, not be cut off at its own scale.
+    struct Row {
+        const char* name;
+        QString path;
+        int width, height;
+        QRgb topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Row rows[] = {
+        {"JPEG", Write("big.jpg", Encode(Quadrants(1600, 1200), "jpeg")), 1600, 1200, kRed, kGreen, kBlue, kWhite},
+        // 192 MB at four bytes a pixel, past the guard for headers that may
+        // claim sizes their file lacks; its 6 MB file holds every pixel.
+        {"1-bit BMP held whole", Write("grande.bmp", Encode(OneBitQuarter(8000, 6000), "bmp")), 8000, 6000, kRed,
+         kWhite, kWhite, kWhite},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FitState = {};
+        box_.Move(0, 0, 593, 593);
+        ASSERT_EQ(LoadPictureFitted(box_, r.path), QString());
+        EXPECT_EQ(box_.Width(), 593.0f);
+        EXPECT_EQ(box_.Height(), float(593.0 / ((r.width + 4.0) / (r.height + 4.0))));
+        const int w = box_.DrawableWidth(), h = box_.DrawableHeight();
+        EXPECT_EQ(w, 589);
+        EXPECT_EQ(h, 441);
+        EXPECT_TRUE(Near(box_.Point(w / 4, h / 4), r.topLeft));
+        EXPECT_TRUE(Near(box_.Point(3 * w / 4, h / 4), r.topRight));
+        EXPECT_TRUE(Near(box_.Point(w / 4, 3 * h / 4), r.bottomLeft));
+        EXPECT_TRUE(Near(box_.Point(3 * w / 4, 3 * h / 4), r.bottomRight));
+        EXPECT_TRUE(Near(box_.Point(w - 1, h - 1), kWhite)) << "the last pixel shows the picture's corner";
+        EXPECT_EQ(box_.Point(w, h), -1);
+        EXPECT_EQ(box_.Image().Image().size(), QSize(w, h)) << "saving gives what is seen";
+    }
 }
 
 TEST_F(LoadPictureFittedTest, FormatComesFromTheContentNotTheName) {
@@ -456,6 +505,8 @@ TEST_F(LoadPictureFittedTest, UnloadableFileIsReportedAndTheSurfaceKeepsItsPictu
         {"arithmetic-coded JPEG cut at 95%", Write("aritmetica95.jpg", cut(0.95)), errors::kDamaged},
         {"cut-short BMP", Write("cortada.bmp", bmp.left(bmp.size() - 10)), errors::kDamaged},
         {"BMP claiming 100000 x 100000", Write("enorme.bmp", hugeBmp), errors::kTooLarge},
+        // Its data is all there, but two bytes of it back no size.
+        {"run-length BMP claiming 8000 x 6000", Write("rle.bmp", RunLengthBmp(8000, 6000)), errors::kTooLarge},
         // Found by fuzzing: sides whose product overflows 64 bits.
         {"BMP claiming 1532713819 x 1532713819",
          Write("desborde.bmp", QByteArray::fromHex("424d32810000000000005b5b5b5b5b5b5b5b5b5b5b5b5b5b5b5b5b001e7472c8ff971effbc00")),

@@ -37,22 +37,27 @@ TEST(AreaScaled, MatchesTheExactAreaMeanWithinOne) {
         {{37, 23}, {5, 7}}, {{100, 3}, {33, 1}}, {{64, 64}, {64, 17}}, {{31, 29}, {30, 28}},
         {{1, 1}, {1, 1}},   {{750, 5}, {594, 4}}, {{13, 200}, {1, 9}},
     };
-    for (auto [from, to] : cases) {
-        QImage src(from, QImage::Format_RGB32);
-        for (int y = 0; y < src.height(); ++y)
-            for (int x = 0; x < src.width(); ++x) src.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFF));
-        const QImage ours = forms::AreaScaled(src, to), exact = ReferenceAreaScaled(src, to);
-        ASSERT_EQ(ours.size(), to);
-        int most = 0;
-        for (int y = 0; y < to.height(); ++y)
-            for (int x = 0; x < to.width(); ++x) {
-                const QRgb a = ours.pixel(x, y), b = exact.pixel(x, y);
-                most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                 std::abs(qBlue(a) - qBlue(b))});
-                EXPECT_EQ(qAlpha(a), 255);
-            }
-        EXPECT_LE(most, 1) << from.width() << "x" << from.height() << " -> " << to.width() << "x" << to.height();
-    }
+    // Each from 8 bits a pixel too, which is read in bands of 64 rows: the
+    // 200 rows of the last case make four.
+    for (auto [from, to] : cases)
+        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_Indexed8}) {
+            QImage src(from, QImage::Format_RGB32);
+            for (int y = 0; y < src.height(); ++y)
+                for (int x = 0; x < src.width(); ++x) src.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFF));
+            src = src.convertToFormat(format);
+            const QImage ours = forms::AreaScaled(src, to), exact = ReferenceAreaScaled(src, to);
+            ASSERT_EQ(ours.size(), to);
+            int most = 0;
+            for (int y = 0; y < to.height(); ++y)
+                for (int x = 0; x < to.width(); ++x) {
+                    const QRgb a = ours.pixel(x, y), b = exact.pixel(x, y);
+                    most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                     std::abs(qBlue(a) - qBlue(b))});
+                    EXPECT_EQ(qAlpha(a), 255);
+                }
+            EXPECT_LE(most, 1) << from.width() << "x" << from.height() << " -> " << to.width() << "x" << to.height()
+                               << (format == QImage::Format_Indexed8 ? " from 8 bits" : "");
+        }
 }
 
 TEST(AreaScaled, KeepsAUniformColourExactly) {
