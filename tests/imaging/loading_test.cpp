@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "arithmetic_jpeg.h"
@@ -316,6 +317,7 @@ TEST_F(LoadPictureFittedTest, LargePictureIsShrunkWithAllItsContentVisible) {
         QString path;
         int width, height;
         QRgb topLeft, topRight, bottomLeft, bottomRight;
+        int guardMb = 0;  // a lowered allocation guard, as Qt's own reader keeps it
     };
     const Row rows[] = {
         {"JPEG", Write("big.jpg", Encode(Quadrants(1600, 1200), "jpeg")), 1600, 1200, kRed, kGreen, kBlue, kWhite},
@@ -323,9 +325,16 @@ TEST_F(LoadPictureFittedTest, LargePictureIsShrunkWithAllItsContentVisible) {
         // claim sizes their file lacks; its 6 MB file holds every pixel.
         {"1-bit BMP held whole", Write("grande.bmp", Encode(OneBitQuarter(8000, 6000), "bmp")), 8000, 6000, kRed,
          kWhite, kWhite, kWhite},
+        // Qt's reader keeps the guard too: past it even at a byte a pixel,
+        // the picture opens only if the guard is lifted for its decode.
+        {"8-bit BMP held whole, past Qt's own guard",
+         Write("ocho.bmp", Encode(Quadrants(1600, 1200).convertToFormat(QImage::Format_Indexed8), "bmp")), 1600, 1200,
+         kRed, kGreen, kBlue, kWhite, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        std::optional<AllocationLimit> guard;
+        if (r.guardMb) guard.emplace(r.guardMb);
         FitState = {};
         box_.Move(0, 0, 593, 593);
         ASSERT_EQ(LoadPictureFitted(box_, r.path), QString());
