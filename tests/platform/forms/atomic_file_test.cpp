@@ -285,8 +285,9 @@ TEST(AtomicFile, RefusedWritesGiveTheSystemsReasonInSpanish) {
 // target as it was. Nothing is left behind in any folder. The temporary file
 // is made beside the target, so a link from another file system (a folder in
 // memory, a stick) can still be saved under. In a shared sticky folder (as
-// /tmp) only the user's own links are followed: another user's link there
-// could lead the save onto any file the user may write.
+// /tmp) only the links of the user and of the folder's owner are followed:
+// another user's link there could lead the save onto any file the user may
+// write.
 TEST(AtomicFile, SavingUnderALinkWritesTheFileItLeadsTo) {
     struct Link {
         const char* at;
@@ -304,6 +305,7 @@ TEST(AtomicFile, SavingUnderALinkWritesTheFileItLeadsTo) {
         const char* reason;   // or the reason the save is refused
         rlim_t limit = RLIM_INFINITY;
         const char* shared = nullptr;  // a folder anyone may write to, with the sticky bit
+        bool sharedByOthers = false;   // that folder belongs to another user
     } rows[] = {
         {"a link", {"fotos", "trabajo"}, {"fotos/real.bmp"}, {{"trabajo/Imagen.bmp", "../fotos/real.bmp"}},
          "fotos/real.bmp", nullptr},
@@ -344,14 +346,24 @@ TEST(AtomicFile, SavingUnderALinkWritesTheFileItLeadsTo) {
          "no hay permiso de acceso",
          RLIM_INFINITY,
          "trabajo"},
-        {"the user's own link in a shared sticky folder",
+        {"the user's own link in another user's shared sticky folder",
          {"fotos", "trabajo"},
          {"fotos/real.bmp"},
          {{"trabajo/Imagen.bmp", "@/fotos/real.bmp"}},
          "fotos/real.bmp",
          nullptr,
          RLIM_INFINITY,
-         "trabajo"},
+         "trabajo",
+         true},
+        {"the folder owner's link in a shared sticky folder",
+         {"fotos", "trabajo"},
+         {"fotos/real.bmp"},
+         {{"trabajo/Imagen.bmp", "@/fotos/real.bmp", true}},
+         "fotos/real.bmp",
+         nullptr,
+         RLIM_INFINITY,
+         "trabajo",
+         true},
     };
     const UmaskGuard umask(022);
     const QByteArray bytes(8192, 'x');
@@ -384,8 +396,8 @@ TEST(AtomicFile, SavingUnderALinkWritesTheFileItLeadsTo) {
                 to = QFile::encodeName(elsewhere->path());
                 elsewhereAt = QString::fromUtf8(link.at);
             }
-            if (link.others && ::geteuid() != 0) {
-                std::printf("only root can give a link to another user: \"%s\" not tried\n", row.what);
+            if ((link.others || row.sharedByOthers) && ::geteuid() != 0) {
+                std::printf("only root can give a file to another user: \"%s\" not tried\n", row.what);
                 tried = false;
                 break;
             }
@@ -396,6 +408,7 @@ TEST(AtomicFile, SavingUnderALinkWritesTheFileItLeadsTo) {
         if (!tried) continue;
         if (row.shared) {
             ASSERT_EQ(::chmod(QFile::encodeName(root.filePath(row.shared)).constData(), 01777), 0);
+            if (row.sharedByOthers) GiveTo(root.filePath(row.shared), kOtherUser);
         }
         if (row.written && !expected.contains(row.written)) expected << row.written;
 
