@@ -236,19 +236,23 @@ TEST(ElFiltro, AcceptedValuesShowInTheirShortestFormNextTime) {
     }));
     QStringList shown, selected;
     QList<int> cursors;
+    bool active = false;
     ASSERT_TRUE(f.PressFiltro([&](QWidget* d) {
         shown = Texts(d);
         for (const char* name : kBoxes) cursors << Find<QLineEdit>(*d, name)->cursorPosition();
         // Text11 opens with the focus, and Tab takes it on to Text21: each
-        // has its text selected.
+        // has its text selected. A box gets its focus, and so its selection,
+        // only once the dialog is the active window.
         selected << Find<QLineEdit>(*d, "Text11")->selectedText();
-        QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+        active = QTest::qWaitFor([&] { return QApplication::focusWidget() == Find(*d, "Text11"); });
+        QTest::keyClick(Find(*d, "Text11"), Qt::Key_Tab);
         selected << Find<QLineEdit>(*d, "Text21")->selectedText();
         cursors << Find<QLineEdit>(*d, "Text21")->cursorPosition();
         d->close();
     }));
     EXPECT_EQ(shown,
               (QStringList{"-0.00012", "0.125", "-1e-05", "0.33333334", "1", "0.125", "0", "0.1", "0"}));
+    EXPECT_TRUE(active) << "the dialog never took the focus";
     EXPECT_EQ(selected, (QStringList{"-0.00012", "0.33333334"}));
     // Each box shows its text from the start: these are wider than their boxes.
     EXPECT_EQ(cursors, QList<int>(10, 0));
