@@ -26,21 +26,6 @@ QString Quoted(const QString& typed) {
     return QStringLiteral("«%1…»").arg(typed.left(cut));
 }
 
-// A coefficient box. Qt selects the whole text of a box that gets the focus
-// from the keyboard (Tab, and the dialog's opening, which gives it to
-// Text11), leaving the view at the end: "1.234,5" showed as ".234,5". The
-// text stays selected and the box shows its start, as the others do.
-class CoefficientBox : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        QLineEdit::focusInEvent(event);
-        if (hasSelectedText() && selectedText() == text()) workspace::SelectBoxText(this);
-    }
-};
-
 }  // namespace
 
 ElFiltro::ElFiltro(QWidget* parent) : QDialog(parent) {
@@ -56,7 +41,7 @@ ElFiltro::ElFiltro(QWidget* parent) : QDialog(parent) {
                       &Module1::Coef31, &Module1::Coef32, &Module1::Coef33};
     for (int i = 0; i < 9; ++i) {
         const int row = i / 3 + 1, column = i % 3 + 1;
-        auto* edit = new CoefficientBox(this);
+        auto* edit = new workspace::TextBox(this);
         edit->setObjectName(QStringLiteral("Text%1%2").arg(row).arg(column));
         edit->setGeometry(24 + 48 * (column - 1), 16 + 24 * (row - 1), 41, 19);
         boxes_[size_t(i)] = Box{edit, coefs[i], row, column};

@@ -124,13 +124,13 @@ void Form1::BuildControls() {
     Command2 = Place(new QPushButton(QStringLiteral("Escala de grises"), s), "Command2", 400, 520, 33, 13);
     Command3 = Place(new QPushButton(QStringLiteral("Filtro"), s), "Command3", 24, 24, 9, 17);
     Command4 = Place(new QPushButton(QStringLiteral("Resalta contornos"), s), "Command4", 256, 520, 41, 13);
-    Text3 = Place(new QLineEdit(s), "Text3", 224, 520, 10, 13);
+    Text3 = Place(new workspace::TextBox(s), "Text3", 224, 520, 10, 13);
     Command5 = Place(new QPushButton(QStringLiteral("Reconoce Contornos"), s), "Command5", 200, 512, 33, 13);
-    Text2 = Place(new QLineEdit(s), "Text2", 120, 520, 25, 13);
+    Text2 = Place(new workspace::TextBox(s), "Text2", 120, 520, 25, 13);
     Picture2 = new forms::PictureBox(s, forms::PictureBox::kDefaultBorder);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->Move(152, 520, 25, 9);
-    Text1 = Place(new QLineEdit(s), "Text1", 344, 512, 10, 13);
+    Text1 = Place(new workspace::TextBox(s), "Text1", 344, 512, 10, 13);
     // The window has no default button, but a focused button takes Enter as
     // it takes Space, as buttons on the desktop do; Qt's buttons outside a
     // dialog would leave Enter unanswered.

@@ -1,6 +1,5 @@
 #include "numtext.h"
 
-#include <QLineEdit>
 #include <QLocale>
 #include <algorithm>
 #include <array>
@@ -289,6 +288,11 @@ void SetBoxText(QLineEdit* box, const QString& text) {
 void SelectBoxText(QLineEdit* box) {
     const int length = int(box->text().size());
     box->setSelection(length, -length);
+}
+
+void TextBox::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (hasSelectedText() && selectedText() == text()) SelectBoxText(this);
 }
 
 }  // namespace workspace

@@ -2,9 +2,8 @@
 // Numbers shown in and read from text boxes, in the user's regional number
 // format (QLocale()); shown without group separators.
 
+#include <QLineEdit>
 #include <QString>
-
-class QLineEdit;
 
 namespace workspace {
 
@@ -46,5 +45,18 @@ void SetBoxText(QLineEdit* box, const QString& text);
 // from the end back to the start, where the cursor stays. Qt's selectAll()
 // leaves the cursor, and so the view, at the end.
 void SelectBoxText(QLineEdit* box);
+
+// A text box that keeps the start of its text in view, as the forms runtime's
+// do. Qt selects the whole text of a box that gets the focus from the
+// keyboard (Tab, or a dialog's opening), leaving the view at its end: a
+// filter box showed ".234,5" of "1.234,5", a 10-pixel probe box the last
+// digit. The text stays selected and the box shows its start.
+class TextBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
 
 }  // namespace workspace

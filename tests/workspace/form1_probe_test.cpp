@@ -92,6 +92,11 @@ TEST(Form1Probe, NarrowBoxesShowTheStartOfTheirText) {
         ASSERT_EQ(box->text(), "116");
         EXPECT_TRUE(box->grab().toImage() != first) << "the first digit is not in view";
         EXPECT_EQ(box->cursorPosition(), 0);
+        // Tabbed into, the box selects its text and still shows its start.
+        QFocusEvent tabbedInto(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &tabbedInto);
+        EXPECT_EQ(box->selectedText(), "116");
+        EXPECT_EQ(box->cursorPosition(), 0);
     }
 }
 
